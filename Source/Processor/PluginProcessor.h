@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Dsp/ReverbChain.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The plug-in instance a host creates: parameters, bus layout, identity, saved state, and the audio callback
+// that reads the parameters once per block and runs the reverb chain.
+class ParlottaAudioProcessor : public juce::AudioProcessor
+{
+public:
+    ParlottaAudioProcessor();
+    ~ParlottaAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    juce::AudioProcessorValueTreeState parameters;
+    std::atomic<float> meterLeft { 0.0f };
+    std::atomic<float> meterRight { 0.0f };
+
+private:
+    float readParameter (const char* id) const noexcept;
+    void publishMeterLevels (float left, float right) noexcept;
+
+    ReverbChain chain;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParlottaAudioProcessor)
+};

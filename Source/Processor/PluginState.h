@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The plug-in state a host stores with its project: the parameter tree's state as single-line XML behind the
+// framework's binary header ("VC2!", little-endian text length, text, zero byte).
+namespace PluginState
+{
+inline const juce::Identifier treeType { "Parlotta" };
+inline const juce::Identifier parameterType { "PARAM" };
+inline const juce::Identifier idProperty { "id" };
+inline const juce::Identifier valueProperty { "value" };
+inline const juce::Identifier currentPresetProperty { "currentPreset" };
+
+void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination);
+
+// Replaces the parameter tree's state when the data holds an acceptable state; otherwise changes nothing.
+// A "value" that is not a finite number counts as missing, so its parameter takes its default.
+void restore (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes);
+
+} // namespace PluginState
