@@ -1,0 +1,186 @@
+#include "AudioFile.h"
+#include "HostTestSupport.h"
+#include "RenderAnalysis.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#ifndef _WIN32
+ #include <sys/wait.h>
+#endif
+
+namespace
+{
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// cmd.exe strips the outermost pair of quotes from the command.
+FILE* startCommand (const std::string& command) { return _popen (("\"" + command + "\"").c_str(), "r"); }
+int exitCodeOfCommand (FILE* pipe) { return _pclose (pipe); }
+#else
+FILE* startCommand (const std::string& command) { return popen (command.c_str(), "r"); }
+
+int exitCodeOfCommand (FILE* pipe)
+{
+    const auto status = pclose (pipe);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+#endif
+
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+ToolRun runTool (const std::string& arguments)
+{
+    ToolRun run;
+
+    if (auto* pipe = startCommand (std::string ("\"") + PARLOTTA_HOST_TOOL + "\" " + arguments + " 2>&1"))
+    {
+        char chunk[4096];
+
+        while (const auto length = std::fread (chunk, 1, sizeof (chunk), pipe))
+            run.output.append (chunk, length);
+
+        run.exitCode = exitCodeOfCommand (pipe);
+    }
+
+    return run;
+}
+
+// The line of the tool's parameter list whose ID column (the second) holds this ID.
+std::string parameterRow (const std::string& output, const std::string& id)
+{
+    std::istringstream lines (output);
+    std::string line;
+
+    while (std::getline (lines, line))
+    {
+        std::istringstream words (line);
+        std::string index, idColumn;
+
+        if (words >> index >> idColumn && idColumn == id)
+            return line;
+    }
+
+    return {};
+}
+
+std::string shellQuoted (const fs::path& path) { return "\"" + path.string() + "\""; }
+
+// A fresh folder per test for the files the tool writes.
+class HostToolTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() / (std::string ("parlotta-host-") + test->name());
+        fs::remove_all (folder);
+        fs::create_directories (folder);
+    }
+
+    void TearDown() override { fs::remove_all (folder); }
+
+    fs::path folder;
+};
+} // namespace
+
+TEST_F (HostToolTest, BadInvocationsFailWithAMessage)
+{
+    fs::create_directories (folder / "NotABundle");
+    fs::create_directories (folder / "Empty.vst3" / "Contents");
+
+    const auto bundle = shellQuoted (bundlePath);
+    const auto out = " --out " + shellQuoted (folder / "out.wav");
+
+    struct Case
+    {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+
+    const Case cases[] = {
+        { "", 2, "no command given" },
+        { "reverberate " + bundle, 2, "unknown command" },
+        { "info", 2, "expected 1 argument" },
+        { "info " + bundle + " --verbose yes", 2, "unknown option --verbose" },
+        { "render " + bundle + out, 2, "either --in FILE.wav or --signal" },
+        { "render " + bundle + " --signal chirp" + out, 2, "--signal takes impulse, noise, sine or silence" },
+        { "render " + bundle + " --signal sine --seconds -1" + out, 2, "--seconds takes a positive number" },
+        { "render " + bundle + " --signal sine --block 0" + out, 2, "--block takes a positive number" },
+        { "render " + bundle + " --signal sine --rate 44100 --rate 48000" + out, 2, "--rate is given more than once" },
+        { "render " + bundle + " --signal sine", 2, "render needs --out" },
+        { "render " + bundle + " --signal sine --set decay" + out, 2, "--set takes ID=VALUE" },
+        { "render " + bundle + " --signal sine --set decay=long" + out, 2, "\"decay\" takes a number" },
+        { "render " + bundle + " --signal sine --set cut80=-3" + out, 2, "\"cut80\" takes one of 0, -4, -10, -16" },
+        { "render " + bundle + " --signal sine --set width=3" + out, 2, "no parameter \"width\"" },
+        { "render " + bundle + " --signal sine --preset Nowhere" + out, 2, "no factory preset \"Nowhere\"" },
+        { "render " + bundle + " --in " + shellQuoted (folder / "missing.wav") + out, 1, "no such file" },
+        { "info " + shellQuoted (folder / "Missing.vst3"), 1, "no such plug-in bundle" },
+        { "info " + shellQuoted (folder / "NotABundle"), 1, "not a VST3 bundle" },
+        { "info " + shellQuoted (folder / "Empty.vst3"), 1, "does not load or offers no plug-in" },
+        { "state-load " + bundle + " " + shellQuoted (folder / "missing.state"), 1, "cannot open" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (c.arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.arguments << '\n' << run.output;
+        EXPECT_NE (run.output.find (c.message), std::string::npos) << c.arguments << '\n' << run.output;
+    }
+}
+
+TEST_F (HostToolTest, InfoListsWhatAHostSees)
+{
+    const auto run = runTool ("info " + shellQuoted (bundlePath));
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const auto* expected : { "Parlotta", "Quorvane", "1.0.0", "Fx", "Stereo -> Stereo: accepted", "Decay", "2.50",
+                                  "80Hz Cut", "Bypass", "Latency:    0 samples", "Programs:   1" })
+        EXPECT_NE (run.output.find (expected), std::string::npos) << expected << '\n' << run.output;
+}
+
+TEST_F (HostToolTest, RendersTheInputAndTheTailToFloatWav)
+{
+    const auto out = folder / "impulse.wav";
+    const auto run = runTool ("render " + shellQuoted (bundlePath) + " --signal impulse --seconds 0.5 --tail 0.25 --rate 44100 --block 100"
+                              " --preset Cathedral --set mix=20 --out " + shellQuoted (out));
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_NE (run.output.find ("decay=8.00"), std::string::npos) << run.output;
+    EXPECT_NE (run.output.find ("cut80=-10"), std::string::npos) << run.output;
+    EXPECT_NE (run.output.find ("set mix = 20.0"), std::string::npos) << run.output;
+
+    const auto audio = readWavFile (out.string());
+    EXPECT_EQ (audio.sampleRate, 44100.0);
+    ASSERT_EQ (audio.channels.size(), 2u);
+    EXPECT_EQ (audio.numFrames(), static_cast<std::size_t> (0.75 * 44100));
+    EXPECT_EQ (countNonFiniteSamples (audio), 0u);
+    EXPECT_GT (measureLevels (audio)[0].peakDb, -60.0);
+}
+
+TEST_F (HostToolTest, StateSavedWithSettingsLoadsBack)
+{
+    const auto state = shellQuoted (folder / "settings.state");
+    const auto saved = runTool ("state-save " + shellQuoted (bundlePath) + " " + state + " --set mix=12 --set cut80=-10 --set power=Off");
+
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+
+    const auto loaded = runTool ("state-load " + shellQuoted (bundlePath) + " " + state);
+
+    ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
+
+    const std::pair<const char*, const char*> expectedValues[] = { { "mix", "12.0" }, { "cut80", "-10" }, { "power", "Off" } };
+
+    for (const auto& [id, text] : expectedValues)
+    {
+        const auto row = " " + parameterRow (loaded.output, id) + " ";
+        EXPECT_NE (row.find (std::string (" ") + text + " "), std::string::npos) << id << '\n' << loaded.output;
+    }
+}
