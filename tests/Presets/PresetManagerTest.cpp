@@ -1,0 +1,173 @@
+#include "Presets/PresetTestSupport.h"
+
+namespace
+{
+using PresetManagerTest = PresetTest;
+
+TEST_F (PresetManagerTest, EveryFactoryPresetWritesItsElevenValues)
+{
+    auto manager = makeManager();
+    ASSERT_EQ (manager->getNumFactoryPresets(), 30);
+    ASSERT_EQ (manager->getNumPresets(), 30);
+
+    for (int index = 0; index < 30; ++index)
+    {
+        const auto& row = factoryPresetTable[(size_t) index];
+        setPlain ("vu", 1.0f);
+        setPlain ("power", 0.0f);
+        setPlain ("predelay", 50.0f);
+
+        manager->loadPreset (index);
+
+        EXPECT_EQ (manager->getPresetName (index), row.name);
+        for (const auto& [id, value] : parameterValuesOf (row))
+            EXPECT_NEAR (plain (id), value, 1.0e-4f) << row.name << " " << id;
+    }
+}
+
+// Rows whose columns all differ, so that a value written to the wrong parameter shows.
+TEST_F (PresetManagerTest, FactoryValuesReachTheRightParameters)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> values;
+    };
+    const Case cases[] {
+        { "Tight Plate", { { "input", 0 }, { "decay", 1.8f }, { "tone", 50 }, { "spread", 85 }, { "mix", 45 }, { "cut80", 3 }, { "character", 0 } } },
+        { "Guitar Spring", { { "decay", 2.6f }, { "tone", 45 }, { "spread", 60 }, { "mix", 40 }, { "cut80", 1 }, { "character", 1 } } },
+        { "Driven Tube", { { "input", 8 }, { "decay", 6.53f }, { "tone", 65 }, { "mix", 60 }, { "output", 0 }, { "predelay", 0 } } },
+        { "Default", { { "decay", 6.53f }, { "tone", 73.6f }, { "spread", 100 }, { "mix", 71.6f }, { "cut80", 3 }, { "vu", 0 }, { "power", 1 } } },
+    };
+
+    auto manager = makeManager();
+
+    for (const auto& c : cases)
+    {
+        const auto* row = findFactoryPreset (c.name);
+        ASSERT_NE (row, nullptr) << c.name;
+        manager->loadPreset ((int) (row - factoryPresetTable.data()));
+
+        for (const auto& [id, value] : c.values)
+            EXPECT_NEAR (plain (id), value, 1.0e-4f) << c.name << " " << id;
+    }
+
+    EXPECT_EQ (findFactoryPreset ("cathedral"), nullptr);
+    EXPECT_EQ (findFactoryPreset ("Cathedral"), &factoryPresetTable[7]);
+}
+
+TEST_F (PresetManagerTest, FirstOpeningLoadsDefaultAndLeavesItModified)
+{
+    setPlain ("vu", 1.0f);
+    auto manager = openEditor();
+
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 0);
+    EXPECT_EQ (manager->getCurrentPresetName(), "Default");
+    EXPECT_EQ (currentPresetProperty(), "Default");
+    EXPECT_TRUE (manager->isCurrentPresetModified()) << "the new property value reached the manager's own listener";
+    EXPECT_FLOAT_EQ (plain ("decay"), 6.53f);
+    EXPECT_FLOAT_EQ (plain ("mix"), 71.6f);
+    EXPECT_EQ (plain ("vu"), 0.0f);
+}
+
+TEST_F (PresetManagerTest, ReopeningSelectsTheProjectsPresetByExactNameWithoutApplyingIt)
+{
+    struct Case
+    {
+        const char* storedName;
+        int expectedIndex;
+        const char* expectedName;
+        bool expectedModified;
+    };
+    const Case cases[] {
+        { "Cathedral", 7, "Cathedral", false },
+        { "cathedral", -1, "", true },
+        { "A Removed User Preset", -1, "", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.parameters.state.setProperty (PluginState::currentPresetProperty, c.storedName, nullptr);
+        setPlain ("decay", 1.0f);
+        flushParametersToState();
+
+        auto manager = makeManager();
+        ChangeCounter changes (*manager);
+        manager->restoreCurrentPresetFromState();
+
+        EXPECT_EQ (manager->getCurrentPresetIndex(), c.expectedIndex) << c.storedName;
+        EXPECT_EQ (manager->getCurrentPresetName(), c.expectedName) << c.storedName;
+        EXPECT_EQ (manager->isCurrentPresetModified(), c.expectedModified) << c.storedName;
+        EXPECT_FLOAT_EQ (plain ("decay"), 1.0f) << c.storedName;
+        EXPECT_EQ (currentPresetProperty(), c.storedName);
+        EXPECT_EQ (changes.deliveredChanges(), 1) << c.storedName;
+    }
+}
+
+TEST_F (PresetManagerTest, DuplicateNamesSelectTheLowestIndexSoFactoryNamesWin)
+{
+    auto manager = makeManager();
+    manager->saveAsNewPreset ("Vocal Plate");
+    manager->saveAsNewPreset ("Mine");
+    manager->saveAsNewPreset ("Mine");
+    ASSERT_EQ (manager->getNumPresets(), 33);
+
+    for (const auto& [name, index] : { std::pair { "Vocal Plate", 3 }, std::pair { "Mine", 31 } })
+    {
+        processor.parameters.state.setProperty (PluginState::currentPresetProperty, name, nullptr);
+        manager->restoreCurrentPresetFromState();
+        EXPECT_EQ (manager->getCurrentPresetIndex(), index) << name;
+        EXPECT_FALSE (manager->isCurrentPresetModified()) << name;
+    }
+}
+
+TEST_F (PresetManagerTest, IndicesOutsideTheListChangeNothingAndBroadcastNothing)
+{
+    auto manager = openEditor();
+    setPlain ("decay", 1.0f);
+    flushParametersToState();
+    ChangeCounter changes (*manager);
+    const auto stateBefore = processor.parameters.copyState().toXmlString();
+
+    for (const int index : { -1, -2, manager->getNumPresets(), manager->getNumPresets() + 1 })
+    {
+        manager->loadPreset (index);
+        EXPECT_EQ (manager->getPresetName (index), "") << index;
+    }
+
+    EXPECT_EQ (changes.deliveredChanges(), 0);
+    EXPECT_EQ (processor.parameters.copyState().toXmlString(), stateBefore);
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 0);
+    EXPECT_EQ (manager->getPresetName (manager->getNumPresets() - 1), "Dub Chamber");
+}
+
+TEST_F (PresetManagerTest, ModifiedFollowsEditsAndThePresetNameInTheTree)
+{
+    auto manager = openEditor();
+    flushParametersToState();
+    ChangeCounter changes (*manager);
+
+    // Same values, same name in the tree: nothing reaches the listener after the flags were lowered.
+    manager->loadPreset (0);
+    EXPECT_FALSE (manager->isCurrentPresetModified());
+    EXPECT_EQ (changes.deliveredChanges(), 1);
+
+    setPlain ("mix", 10.0f);
+    EXPECT_FALSE (manager->isCurrentPresetModified()) << "the tree has not seen the edit yet";
+    flushParametersToState();
+    EXPECT_TRUE (manager->isCurrentPresetModified());
+    EXPECT_EQ (changes.deliveredChanges(), 2);
+
+    // A new name does reach it.
+    manager->loadPreset (7);
+    EXPECT_TRUE (manager->isCurrentPresetModified());
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 7);
+
+    // Loading only sets the parameters; their catch-up copy into the tree comes later and counts as an edit.
+    processor.parameters.state.setProperty (PluginState::currentPresetProperty, "Long Tail", nullptr);
+    manager->loadPreset (6);
+    EXPECT_FALSE (manager->isCurrentPresetModified());
+    flushParametersToState();
+    EXPECT_TRUE (manager->isCurrentPresetModified());
+}
+} // namespace
