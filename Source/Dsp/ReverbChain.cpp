@@ -11,14 +11,12 @@ namespace
 // Level of the band below 80 Hz for each setting of the low cut.
 constexpr float lowCutTableDb[] = { 0.0f, -4.0f, -10.0f, -16.0f };
 
-// Square of a metered sample. A NaN counts as silence and an overflowing square as the largest float, so
-// a single bad sample makes the meter pin and then fall back instead of sticking for ever.
+// Square of a metered sample. A sample whose square is not finite (NaN, infinity, or beyond 1.8e19) counts
+// as silence, so a single bad sample cannot stick in the mean square and the meter carries on at once.
 float meterSquare (float sample) noexcept
 {
     const float square = sample * sample;
-    if (square <= FLT_MAX)
-        return square;
-    return std::isnan (square) ? 0.0f : FLT_MAX;
+    return square <= FLT_MAX ? square : 0.0f;
 }
 } // namespace
 

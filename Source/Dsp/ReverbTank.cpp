@@ -51,6 +51,5 @@ void ReverbTank::setSpread (float amount) noexcept
     loopAllPassLeft.delaySamples = delayInSamples (5.1f, rate, loopAllPassLeft.size());
     loopAllPassRight.delaySamples = delayInSamples (4.2f, rate, loopAllPassRight.size());
 
-    crossFeed = spread * 0.35f + 0.15f;
     loopTimeSeconds = (rightLoopMilliseconds + leftLoopMilliseconds) * 0.001f * 0.5f;
 }

@@ -8,8 +8,8 @@
 
 // Stereo reverberator fed by one mono sample: pre-delay, an 80 Hz low-shelf cut, four series all-pass
 // diffusers, then two loops (all-pass, delay, damping low-pass) that feed each other crosswise in a
-// figure eight. The damping cut-off follows the level of the tail; spread lengthens the right loop and
-// raises the cross-coupling. Fields are public because the chain writes the block settings directly:
+// figure eight, each pass scaled by the loop gain so that the tail falls 60 dB over decaySeconds. The
+// damping cut-off follows the level of the tail; spread lengthens the right loop. Fields are public because the chain writes the block settings directly:
 // preDelay.delaySamples, lowCutGain, decaySeconds (at least 0.05) and tone (0..1).
 class ReverbTank
 {
@@ -39,7 +39,6 @@ public:
     float spread = 1.0f;
     float loopTimeSeconds = 0.03f;   // mean of the two loop delays
     float envelope = 0.0f;
-    float crossFeed = 0.5f;
 
     // Per-pass loop gain for a 60 dB fall over decaySeconds; derived by process.
     float loopGain = 1.0f;
@@ -92,8 +91,8 @@ inline void ReverbTank::process (float input, float& left, float& right) noexcep
     const float followedCutOff = envelope * 40.0f * topCutOff + 200.0f;
     updateDampingCoefficients (followedCutOff < 400.0f ? 400.0f : std::min (topCutOff, followedCutOff));
 
-    const float inLeft = previousRight * loopGain * crossFeed + diffused;
-    const float inRight = previousLeft * loopGain * crossFeed + diffused;
+    const float inLeft = previousRight * loopGain + diffused;
+    const float inRight = previousLeft * loopGain + diffused;
 
     const float loopLeft = loopDelayLeft.tick (loopAllPassLeft.processAllPass (inLeft, loopAllPassGain));
     dampStateLeft += (loopLeft - dampStateLeft) * dampCoeffLeft;

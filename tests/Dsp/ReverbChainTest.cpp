@@ -90,7 +90,7 @@ struct Tank
     float dampCoeffLeft = 0.5f, dampStateLeft = 0.0f, outLeft = 0.0f;
     Delay loopAllPassRight, loopDelayRight;
     float dampCoeffRight = 0.5f, dampStateRight = 0.0f, outRight = 0.0f;
-    float decaySeconds = 2.5f, tone = 0.5f, spread = 1.0f, loopTimeSeconds = 0.03f, envelope = 0.0f, crossFeed = 0.5f;
+    float decaySeconds = 2.5f, tone = 0.5f, spread = 1.0f, loopTimeSeconds = 0.03f, envelope = 0.0f;
 
     void prepare (double rate)
     {
@@ -121,7 +121,6 @@ struct Tank
                                                   1, loopDelayRight.size());
         loopAllPassLeft.delaySamples = delayTime (5.1f, sampleRate, loopAllPassLeft.size());
         loopAllPassRight.delaySamples = delayTime (4.2f, sampleRate, loopAllPassRight.size());
-        crossFeed = s * 0.35f + 0.15f;
         loopTimeSeconds = ((s * 14.0f + 29.0f) + 34.0f) * 0.001f * 0.5f;
     }
 
@@ -144,8 +143,8 @@ struct Tank
         const float cutOff = raw < 400.0f ? 400.0f : std::min (top, raw);
         const float c = clampCoefficient (1.0f - expf (cutOff * -6.2831855f / static_cast<float> (sampleRate)));
         dampCoeffLeft = dampCoeffRight = c;
-        const float inLeft = pr * g * crossFeed + d;
-        const float inRight = pl * g * crossFeed + d;
+        const float inLeft = pr * g + d;
+        const float inRight = pl * g + d;
         const float a = loopAllPassLeft.allPass (inLeft, 0.5f);
         const float v = loopDelayLeft.tick (a);
         dampStateLeft += (v - dampStateLeft) * dampCoeffLeft;
@@ -612,8 +611,8 @@ TEST_F (ReverbChainTest, AnyRateStaysFiniteAndFallsSilent)
         chain.prepare (rate);
         const auto length = static_cast<size_t> (rate);
         auto signal = stereoNoise (length, 6);
-        signal.left.resize (4 * length, 0.0f);
-        signal.right.resize (4 * length, 0.0f);
+        signal.left.resize (12 * length, 0.0f);
+        signal.right.resize (12 * length, 0.0f);
 
         const auto output = processed (signal, settings);
         float peak = 0.0f, lastPeak = 0.0f;
@@ -622,11 +621,11 @@ TEST_F (ReverbChainTest, AnyRateStaysFiniteAndFallsSilent)
             ASSERT_TRUE (std::isfinite (output.left[i]) && std::isfinite (output.right[i])) << "sample " << i;
             const float magnitude = std::max (std::fabs (output.left[i]), std::fabs (output.right[i]));
             peak = std::max (peak, magnitude);
-            if (i >= 3 * length)
+            if (i >= 11 * length)
                 lastPeak = std::max (lastPeak, magnitude);
         }
         EXPECT_GT (peak, 0.1f);
-        EXPECT_LT (lastPeak, peak * 1e-3f);   // more than 60 dB down within three seconds
+        EXPECT_LT (lastPeak, peak * 1e-3f);   // an 8 s decay is more than 60 dB down ten seconds later
     }
 }
 
@@ -690,7 +689,7 @@ TEST_F (ReverbChainTest, NanBurstIsHeardAsSilenceByTheReverbAndTheMeters)
 }
 
 // An infinite sample drives the reverb to its limit at most, a NaN in one channel silences it for a sample;
-// the meters pin on an infinite or overflowing level and then fall back.
+// the meters skip samples whose square is not finite, so they read as if those samples had been silent.
 TEST_F (ReverbChainTest, NonFiniteSamplesLeaveEverythingFinite)
 {
     const float infinity = std::numeric_limits<float>::infinity();
@@ -706,25 +705,38 @@ TEST_F (ReverbChainTest, NonFiniteSamplesLeaveEverythingFinite)
             settings.mix = 0.5f;
 
             auto signal = stereoNoise (512, 13, 0.5f);
+            auto silenced = signal;
             signal.left[100] = signal.right[100] = infinity;    // drives to the limit
             signal.left[200] = infinity;                        // with -inf: a NaN sum
             signal.right[200] = -infinity;
             signal.right[300] = std::numeric_limits<float>::quiet_NaN();
             signal.left[400] = -1.0e30f;                        // a square that overflows
+            for (size_t i : { 100, 200, 400 })
+                silenced.left[i] = 0.0f;
+            for (size_t i : { 100, 200, 300 })
+                silenced.right[i] = 0.0f;
             processed (signal, settings);
 
-            float level = chain.meterLevelLeft();
-            ASSERT_TRUE (std::isfinite (level));
+            ASSERT_TRUE (std::isfinite (chain.meterLevelLeft()));
             ASSERT_TRUE (std::isfinite (chain.meterLevelRight()));
-            EXPECT_GT (level, 1.0e10f);
+            EXPECT_LT (chain.meterLevelLeft(), 2.0f);
+            EXPECT_LT (chain.meterLevelRight(), 2.0f);
+
+            if (meterInput)
+            {
+                ReverbChain reference;
+                reference.prepare (sampleRate);
+                processInBlocks (reference, silenced, settings, 512);
+                EXPECT_EQ (bitsOf (chain.meterLevelLeft()), bitsOf (reference.meterLevelLeft()));
+                EXPECT_EQ (bitsOf (chain.meterLevelRight()), bitsOf (reference.meterLevelRight()));
+            }
 
             for (int block = 0; block < 20; ++block)
             {
                 const auto output = processed (stereoNoise (512, 14 + static_cast<unsigned int> (block), 0.5f), settings);
                 for (size_t i = 0; i < output.left.size(); ++i)
                     ASSERT_TRUE (std::isfinite (output.left[i]) && std::isfinite (output.right[i])) << "block " << block << ", sample " << i;
-                ASSERT_LT (chain.meterLevelLeft(), level) << "block " << block;
-                level = chain.meterLevelLeft();
+                ASSERT_TRUE (std::isfinite (chain.meterLevelLeft()) && std::isfinite (chain.meterLevelRight())) << "block " << block;
             }
         }
 }

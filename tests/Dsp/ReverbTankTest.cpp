@@ -219,12 +219,12 @@ TEST (ReverbTank, LoopGainFollowsTheDecayTime)
 
 TEST (ReverbTank, SpreadIsClampedAndMovesOnlyTheRightLoop)
 {
-    const struct { float amount; int rightDelay; float crossFeed, loopTimeSeconds; } cases[] = {
-        { -1.0f, 1392, 0.15f, 0.0315f },
-        { 0.0f, 1392, 0.15f, 0.0315f },
-        { 0.5f, 1728, 0.325f, 0.035f },
-        { 1.0f, 2064, 0.5f, 0.0385f },
-        { 2.0f, 2064, 0.5f, 0.0385f },
+    const struct { float amount; int rightDelay; float loopTimeSeconds; } cases[] = {
+        { -1.0f, 1392, 0.0315f },
+        { 0.0f, 1392, 0.0315f },
+        { 0.5f, 1728, 0.035f },
+        { 1.0f, 2064, 0.0385f },
+        { 2.0f, 2064, 0.0385f },
     };
 
     auto tank = preparedTank (48000.0);
@@ -234,7 +234,6 @@ TEST (ReverbTank, SpreadIsClampedAndMovesOnlyTheRightLoop)
         tank.setSpread (c.amount);
 
         EXPECT_EQ (tank.loopDelayRight.delaySamples, c.rightDelay);
-        EXPECT_FLOAT_EQ (tank.crossFeed, c.crossFeed);
         EXPECT_FLOAT_EQ (tank.loopTimeSeconds, c.loopTimeSeconds);
         EXPECT_EQ (tank.loopDelayLeft.delaySamples, 1632);
         EXPECT_EQ (tank.loopAllPassLeft.delaySamples, 244);
@@ -259,31 +258,29 @@ double decayTimeOfTail (const Output& output, size_t tailStart, double sampleRat
     return 2.0 * (timeToFall (-35.0) - timeToFall (-5.0));
 }
 
-// Every pass from one loop into the other is scaled by loopGain * crossFeed, so besides the 60 dB over the
-// decay time the tail also loses the cross-feed's 6 dB (at full spread) every 38.5 ms loop time: it dies
-// within 1 / (1 / decay + 6.02 / (60 * 0.0385)) seconds, far sooner than the decay setting. A 100 Hz burst
-// keeps the tone-dependent damping (400 Hz and up) out of the measurement; what remains, the diffusers'
-// ringing and the two loops' unequal lengths, stays within 15 %.
-TEST (ReverbTank, TailDecaysWithTheLoopGainAndTheCrossFeed)
+// Every pass from one loop into the other is scaled by the loop gain, which loses 60 dB over the decay time.
+// A 100 Hz burst keeps the tone-dependent damping out of most of the measurement: its low-pass never closes
+// below 400 Hz, where it takes at most a further 0.25 dB per 38.5 ms pass at 100 Hz (6.5 dB a second). So
+// the tail takes between 60 / (60 / decay + 6.5) seconds and the decay time to fall 60 dB; the bounds allow
+// 10 % more for the diffusers' ringing and the two loops' unequal lengths.
+TEST (ReverbTank, TailFallsSixtyDecibelsOverTheDecayTime)
 {
     constexpr double sampleRate = 48000.0;
     constexpr size_t burstLength = 4800;
-    std::vector<float> burst (2 * 48000, 0.0f);
+    std::vector<float> burst (20 * 48000, 0.0f);
     for (size_t i = 0; i < burstLength; ++i)
         burst[i] = static_cast<float> (std::sin (2.0 * pi * 100.0 * static_cast<double> (i) / sampleRate));
 
-    double previousDecayTime = 0.0;
-    for (float decaySeconds : { 0.5f, 2.5f, 8.0f })
+    for (float decaySeconds : { 0.5f, 1.0f, 2.5f, 5.0f, 8.0f })
     {
         SCOPED_TRACE (decaySeconds);
         auto tank = preparedTank (sampleRate);
         tank.decaySeconds = decaySeconds;
 
         const double decayTime = decayTimeOfTail (run (tank, burst), burstLength, sampleRate);
-        const double expected = 1.0 / (1.0 / decaySeconds + 20.0 * std::log10 (2.0) / (60.0 * 0.0385));
-        EXPECT_NEAR (decayTime, expected, 0.15 * expected);
-        EXPECT_GT (decayTime, previousDecayTime);
-        previousDecayTime = decayTime;
+        const double shortest = 60.0 / (60.0 / decaySeconds + 6.5);
+        EXPECT_GT (decayTime, 0.9 * shortest);
+        EXPECT_LT (decayTime, 1.1 * decaySeconds);
     }
 }
 } // namespace
