@@ -1,4 +1,3 @@
-#include "Presets/PresetFiles.h"
 #include "Processor/UntrustedXml.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@ std::string nested (const std::string& open, const std::string& close, int depth
     return text;
 }
 
-TEST (PresetFileXmlTest, AcceptsWhatXmlWritersProduceAndRefusesWhatTheParserCannotTakeSafely)
+TEST (UntrustedXml, AcceptsWhatXmlWritersProduceAndRefusesWhatTheParserCannotTakeSafely)
 {
     struct Case
     {
@@ -59,7 +58,7 @@ TEST (PresetFileXmlTest, AcceptsWhatXmlWritersProduceAndRefusesWhatTheParserCann
     }
 }
 
-TEST (PresetFileXmlTest, ParsingAStringAppliesTheSameChecks)
+TEST (UntrustedXml, ParsingAStringAppliesTheSameChecks)
 {
     EXPECT_NE (UntrustedXml::parse (juce::String ("<a b=\"c\"/>")), nullptr);
     EXPECT_EQ (UntrustedXml::parse (juce::String (nested ("<a>", "</a>", 100000))), nullptr);
