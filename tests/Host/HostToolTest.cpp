@@ -1,9 +1,11 @@
 #include "AudioFile.h"
 #include "HostTestSupport.h"
+#include "ImageFile.h"
 #include "RenderAnalysis.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #ifndef _WIN32
@@ -34,11 +36,12 @@ struct ToolRun
     std::string output; // stdout and stderr together
 };
 
-ToolRun runTool (const std::string& arguments)
+// The launcher, when given, runs the tool (e.g. "xvfb-run -a ").
+ToolRun runTool (const std::string& arguments, const std::string& launcher = {})
 {
     ToolRun run;
 
-    if (auto* pipe = startCommand (std::string ("\"") + PARLOTTA_HOST_TOOL + "\" " + arguments + " 2>&1"))
+    if (auto* pipe = startCommand (launcher + "\"" + PARLOTTA_HOST_TOOL + "\" " + arguments + " 2>&1"))
     {
         char chunk[4096];
 
@@ -125,6 +128,8 @@ TEST_F (HostToolTest, BadInvocationsFailWithAMessage)
         { "info " + shellQuoted (folder / "NotABundle"), 1, "not a VST3 bundle" },
         { "info " + shellQuoted (folder / "Empty.vst3"), 1, "does not load or offers no plug-in" },
         { "state-load " + bundle + " " + shellQuoted (folder / "missing.state"), 1, "cannot open" },
+        { "editor " + bundle + " --seconds 0", 2, "--seconds takes a positive number" },
+        { "editor " + bundle + " --screenshot \"\"", 2, "--screenshot takes a file name" },
     };
 
     for (const auto& c : cases)
@@ -184,3 +189,53 @@ TEST_F (HostToolTest, StateSavedWithSettingsLoadsBack)
         EXPECT_NE (row.find (std::string (" ") + text + " "), std::string::npos) << id << '\n' << loaded.output;
     }
 }
+
+#ifndef _WIN32
+// Under a virtual X display (Xvfb, no window manager). The screenshot comes from the window's pixels, which
+// show the plug-in's own view; an editor that did not draw, or a snapshot of the host's side of it, is one
+// flat colour, where sliders, boxes and anti-aliased labels give hundreds.
+TEST_F (HostToolTest, EditorOpensInAWindowAndItsScreenshotShowsTheControls)
+{
+    const auto screenshot = folder / "editor.png";
+    const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --screenshot " + shellQuoted (screenshot), "xvfb-run -a ");
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto sizeLine = run.output.find ("editor: ");
+    int width = 0, height = 0;
+    ASSERT_NE (sizeLine, std::string::npos) << run.output;
+    ASSERT_EQ (std::sscanf (run.output.c_str() + sizeLine, "editor: %d x %d", &width, &height), 2) << run.output;
+
+    const auto image = readImageFile (screenshot.string());
+    EXPECT_EQ (image.width, width);
+    EXPECT_EQ (image.height, height);
+
+    const std::set<std::uint32_t> colours (image.pixels.begin(), image.pixels.end());
+    EXPECT_GE (colours.size(), 16u);
+}
+
+TEST_F (HostToolTest, EditorFailsWithAMessageWithoutADisplayOrWhenItsWindowDoesNotFit)
+{
+    const auto bundle = shellQuoted (bundlePath);
+    const auto screenshot = folder / "editor.png";
+
+    struct Case
+    {
+        std::string launcher;
+        std::string message;
+    };
+
+    const Case cases[] = {
+        { "DISPLAY=:65535 ", "there is no display" },
+        { "xvfb-run -a -s '-screen 0 320x240x24' ", "not wholly on the screen" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runTool ("editor " + bundle + " --screenshot " + shellQuoted (screenshot), c.launcher);
+        EXPECT_EQ (run.exitCode, 1) << c.launcher << '\n' << run.output;
+        EXPECT_NE (run.output.find (c.message), std::string::npos) << c.launcher << '\n' << run.output;
+        EXPECT_FALSE (fs::exists (screenshot)) << c.launcher;
+    }
+}
+#endif

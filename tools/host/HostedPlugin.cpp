@@ -5,6 +5,10 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <X11/Xlib.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -100,6 +104,73 @@ std::string textsOfSteps (const HostedParameter& parameter)
         texts.add (parameter.getText ((float) step / (float) lastStep, maxTextLength));
 
     return toStdString (texts.joinIntoString (", "));
+}
+
+#if JUCE_LINUX || JUCE_BSD
+// Xlib ends the process on any X error unless the program has a handler of its own, and the framework installs
+// one only in its own applications. Errors are harmless here: an X server without a window manager (Xvfb) lacks
+// atoms that the framework's windows set. Errors arrive asynchronously, so the handler stays for good.
+void ignoreXErrors()
+{
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+#endif
+
+// A top-level window with a native title bar around an editor that it does not own.
+class EditorWindow : public juce::DocumentWindow
+{
+public:
+    EditorWindow (const juce::String& title, juce::Component& editor)
+        : DocumentWindow (title, juce::Colours::black, DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&editor, true);
+        centreWithSize (getWidth(), getHeight());
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override { closePressed = true; }
+
+    bool closePressed = false;
+};
+
+// Runs the message loop in short slices, so that a press of the window's close button ends the wait.
+void runMessageLoop (double seconds, const EditorWindow& window)
+{
+    constexpr double sliceMilliseconds = 20.0;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    for (auto now = juce::Time::getMillisecondCounterHiRes(); now < end && ! window.closePressed;
+         now = juce::Time::getMillisecondCounterHiRes())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) std::ceil (std::min (end - now, sliceMilliseconds)));
+}
+
+// The editor as its window shows it on the screen. A hosted plug-in draws its view into a native window of
+// its own inside the host's editor component, so the component's own painting (a component snapshot) shows
+// none of what the plug-in drew.
+juce::Image snapshotOnScreen (juce::Component& editor)
+{
+    auto* peer = editor.getPeer();
+    const auto area = peer->getComponent().getLocalArea (&editor, editor.getLocalBounds());
+    // The Windows snapshot is as large as the whole window, title bar and frame included, but starts at the
+    // top left of its content.
+    return juce::createSnapshotOfNativeWindow (peer->getNativeHandle()).getClippedImage (area);
+}
+
+void writePngFile (const std::string& path, const juce::Image& image)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (toJuceString (path));
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+        throw HostError ("cannot write " + path);
+
+    stream.flush();
+
+    if (stream.getStatus().failed())
+        throw HostError ("could not write " + path + ": " + toStdString (stream.getStatus().getErrorMessage()));
 }
 } // namespace
 
@@ -340,3 +411,40 @@ void HostedPlugin::process (float* left, float* right, int numSamples) noexcept
 }
 
 void HostedPlugin::reset() { instance->plugin->reset(); }
+
+EditorInfo HostedPlugin::showEditor (double seconds, const std::string& screenshotPath)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        throw HostError ("there is no display to show the editor on");
+
+   #if JUCE_LINUX || JUCE_BSD
+    ignoreXErrors();
+   #endif
+
+    // Declared before the window, so that the window closes first; the editor must go before the plug-in.
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (instance->plugin->createEditorIfNeeded());
+
+    if (editor == nullptr)
+        throw HostError ("the plug-in has no editor");
+
+    EditorWindow window (instance->plugin->getName(), *editor);
+    runMessageLoop (seconds, window);
+
+    if (! screenshotPath.empty())
+    {
+        // X11 gives no pixels of a window that is not wholly on the screen; Windows gives none of the part off it.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+
+        if (window.isMinimised() || ! screen.contains (editor->getScreenBounds()))
+            throw HostError ("the editor's window is not wholly on the screen, so there is no screenshot of it");
+
+        const auto snapshot = snapshotOnScreen (*editor);
+
+        if (! snapshot.isValid())
+            throw HostError ("could not read the editor's pixels from its window");
+
+        writePngFile (screenshotPath, snapshot);
+    }
+
+    return { editor->getWidth(), editor->getHeight() };
+}

@@ -53,6 +53,13 @@ struct ParameterInfo
     bool isBypass = false;
 };
 
+// The plug-in's editor as it was shown in its window.
+struct EditorInfo
+{
+    int width = 0;
+    int height = 0;
+};
+
 // One instance of a VST3 plug-in, loaded from its bundle through the framework's VST3 hosting, created on
 // the calling thread (which becomes the framework's message thread) and prepared for stereo processing.
 // Parameters are addressed by the plug-in's string IDs, mapped to VST3 parameter numbers the way the
@@ -95,6 +102,12 @@ public:
     void process (float* left, float* right, int numSamples) noexcept;
     // Clears the plug-in's audio history (delay lines, filters) without touching its parameters.
     void reset();
+
+    // Opens the plug-in's editor in a top-level window on the desktop and runs the message loop for the given
+    // number of seconds, or until the window's close button is pressed. With a screenshotPath, it then writes
+    // a PNG of the editor as the window shows it. The window closes and the editor is deleted before this
+    // returns. Throws HostError when there is no display or the plug-in has no editor.
+    EditorInfo showEditor (double seconds, const std::string& screenshotPath);
 
 private:
     struct Instance;

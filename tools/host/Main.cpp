@@ -1,5 +1,5 @@
 // parlotta-host: loads the built VST3 bundle as a host does, reports what a host sees, renders audio through
-// the plug-in and saves or restores its component state.
+// the plug-in, saves or restores its component state and shows its editor.
 
 #include "AudioFile.h"
 #include "HostedPlugin.h"
@@ -26,6 +26,7 @@ namespace
 constexpr double defaultSampleRate = 48000.0;
 constexpr int defaultBlockSize = 512;
 constexpr double defaultSignalSeconds = 1.0;
+constexpr double defaultEditorSeconds = 1.0;
 constexpr double longestDefaultTailSeconds = 60.0;
 constexpr double progressFromSeconds = 30.0; // renders of more audio than this report their progress
 
@@ -39,6 +40,7 @@ const char* const usage = R"(usage:
                 --out FILE.wav [--rate HZ] [--block N] [--preset NAME] [--set ID=VALUE ...] [--tail S]
   parlotta-host state-save BUNDLE FILE [--set ID=VALUE ...]
   parlotta-host state-load BUNDLE FILE
+  parlotta-host editor BUNDLE [--screenshot FILE.png] [--seconds S]
 
 BUNDLE is a .vst3 bundle. Parameters are set by ID with the plug-in's own text for the value, e.g.
 --set decay=4 --set cut80=-10 --set power=Off; --set is applied after --preset.
@@ -48,6 +50,9 @@ render writes 32-bit float stereo WAV. Defaults: --rate 48000 (or the input file
 --seconds 1, --tail the plug-in's reported tail. Test signals: a full-scale impulse, or -6 dBFS white
 noise or 440 Hz sine, on both channels.
 state-save writes the plug-in's VST3 component state; state-load restores one and lists the parameters.
+editor shows the plug-in's editor in a window for S seconds (default 1) or until the window is closed,
+prints the editor's size and, with --screenshot, writes a PNG of the editor as its window showed it.
+It needs a display.
 
 Exit status: 0 on success, 1 when the host fails (bundle, files, plug-in), 2 for bad arguments.
 )";
@@ -509,6 +514,27 @@ int runStateLoad (const std::vector<std::string>& words)
     return 0;
 }
 
+int runEditor (const std::vector<std::string>& words)
+{
+    const auto arguments = parseArguments (words, { "screenshot", "seconds" }, 1);
+    const auto secondsOption = arguments.option ("seconds");
+    const auto seconds = secondsOption.has_value() ? parsePositiveNumber ("seconds", *secondsOption) : defaultEditorSeconds;
+    const auto screenshot = arguments.option ("screenshot");
+
+    if (screenshot.has_value() && screenshot->empty())
+        throw UsageError ("--screenshot takes a file name");
+
+    HostedPlugin plugin (arguments.positional[0], defaultSampleRate, defaultBlockSize);
+    const auto editor = plugin.showEditor (seconds, screenshot.value_or (""));
+
+    std::cout << "editor: " << editor.width << " x " << editor.height << '\n';
+
+    if (screenshot.has_value())
+        std::cout << "wrote " << *screenshot << '\n';
+
+    return 0;
+}
+
 int run (const std::vector<std::string>& words)
 {
     if (words.empty())
@@ -531,6 +557,8 @@ int run (const std::vector<std::string>& words)
         return runStateSave (rest);
     if (command == "state-load")
         return runStateLoad (rest);
+    if (command == "editor")
+        return runEditor (rest);
 
     throw UsageError ("unknown command \"" + command + "\"");
 }

@@ -2,7 +2,7 @@
 # Checks the Windows build (tools/windows/build.sh) against what a Windows host needs and against the Linux
 # build in build/: the module's imports, exports and version resource, then, under Wine, the Windows tests and
 # the Windows parlotta-host.exe with the Windows bundle (identity, parameters, a render that matches the Linux
-# render, state round trips). Every check runs; the script fails when any of them failed.
+# render, state round trips, the editor in a window). Every check runs; the script fails when any of them failed.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 windowsBuild="$root/build-win"
@@ -35,15 +35,17 @@ trap '"$wineserver" -k; rm -rf "$work"' EXIT
 
 passed=0
 failed=0
+checkNote="" # a check may set it to add a remark to its verdict
 # check NAME COMMAND...: runs one check, prints its verdict and, when it failed, what it printed.
 check() {
   local name="$1"
   shift
+  checkNote=""
   if "$@" >"$work/check.log" 2>&1; then
-    echo "ok   $name"
+    echo "ok   $name${checkNote:+ ($checkNote)}"
     passed=$((passed + 1))
   else
-    echo "FAIL $name"
+    echo "FAIL $name${checkNote:+ ($checkNote)}"
     sed 's/^/     | /' "$work/check.log"
     failed=$((failed + 1))
   fi
@@ -142,6 +144,61 @@ linuxStateRestoresInWindows() {
     [ "$(stateXml <"$work/windows-load.txt")" == "$savedXml" ]
 }
 
+# Wine picks its display driver when a session starts, and the session above started without a display. Each
+# attempt ends the running session and starts one of its own inside a virtual X display, which it ends before
+# the display goes away.
+openEditorInXvfb() {
+  "$wineserver" -k 2>/dev/null
+  xvfb-run -a bash -c 'timeout 60 "$1" "$2" editor "$3" --screenshot "$4"; status=$?; timeout 60 "$5" -w; exit $status' \
+    openEditor "$wine" "$windowsHost" "$windowsBundle" "$work/editor.png" "$wineserver" | tr -d '\r'
+}
+
+# "WIDTH x HEIGHT: N colours" for a PNG as the host writes it: 8 bits per sample, RGB or RGBA, not interlaced.
+describePng() {
+  python3 - "$1" <<'EOF'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+width, height, _, colourType = struct.unpack(">IIBB", data[16:26])
+pixelSize = {2: 3, 6: 4}[colourType]
+chunks, position = b"", 8
+while position < len(data):
+    length, kind = struct.unpack(">I4s", data[position:position + 8])
+    chunks += data[position + 8:position + 8 + length] if kind == b"IDAT" else b""
+    position += 12 + length
+rows, stride, previous, colours = zlib.decompress(chunks), width * pixelSize, bytearray(width * pixelSize), set()
+for y in range(height):
+    start = y * (stride + 1)
+    filterType, row = rows[start], bytearray(rows[start + 1:start + 1 + stride])
+    for i in range(stride):
+        left = row[i - pixelSize] if i >= pixelSize else 0
+        up, upLeft = previous[i], previous[i - pixelSize] if i >= pixelSize else 0
+        guess = left + up - upLeft
+        paeth = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - upLeft), 2, upLeft))[2]
+        row[i] = (row[i] + (0, left, up, (left + up) // 2, paeth)[filterType]) & 0xFF
+    colours.update(bytes(row[i:i + pixelSize]) for i in range(0, stride, pixelSize))
+    previous = row
+print(f"{width} x {height}: {len(colours)} colours")
+EOF
+}
+
+# Passes when an attempt prints the editor's size and writes a screenshot of that size with more than a few
+# colours (a window in which the plug-in drew nothing is one flat colour). A failed attempt is retried once.
+editorOpensInXvfb() {
+  local attempt output size png
+  for attempt in 1 2; do
+    checkNote="attempt $attempt of 2"
+    echo "attempt $attempt:"
+    rm -f "$work/editor.png"
+    output="$(openEditorInXvfb)"
+    echo "$output"
+    size="$(sed -n 's/^editor: \([0-9]* x [0-9]*\)$/\1/p' <<<"$output")"
+    [ -n "$size" ] && [ -s "$work/editor.png" ] || continue
+    png="$(describePng "$work/editor.png")" && echo "screenshot: $png"
+    [[ "$png" =~ ^"$size: "([0-9]+)" colours"$ ]] && [ "${BASH_REMATCH[1]}" -ge 16 ] && return 0
+  done
+  return 1
+}
+
 check "the module imports only Windows system DLLs" importsOnlySystemDlls "$windowsModule"
 check "parlotta-host.exe imports only Windows system DLLs" importsOnlySystemDlls "$windowsHost"
 check "the module exports GetPluginFactory, InitDll and ExitDll" exportsVst3EntryPoints
@@ -154,6 +211,8 @@ check "a noise render with every parameter set matches the Linux render" \
   renderMatchesLinux --signal noise --seconds 0.5 --tail 1.5 --rate 44100 --block 441 "${renderSettings[@]}"
 check "a state saved in Windows restores in Windows" stateRoundTripsInWindows
 check "a state saved in Linux restores in Windows exactly" linuxStateRestoresInWindows
+# Last: it ends the Wine session that the checks above share.
+check "the editor opens in a window in a virtual X display" editorOpensInXvfb
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
