@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 // String IDs of the eleven parameters: the names that automation, presets and saved states refer to.
 namespace ParameterIds
 {
