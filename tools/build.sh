@@ -7,4 +7,5 @@ build="${PARLOTTA_BUILD_DIR:-$root/build}"
 
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" "$@"
+# One build at a time on this machine: the Windows build takes the same lock.
+flock /tmp/parlotta-build.lock cmake --build "$build" -j"$(nproc)" "$@"

@@ -89,9 +89,10 @@ carriesVersionResource() {
   return $status
 }
 
-# The processor tests replace the allocator through glibc's hooks and exist on Linux only.
+# The processor tests replace the allocator through glibc's hooks and exist on Linux only, like the tests that
+# need an X display.
 windowsTestsPass() {
-  ctest --test-dir "$windowsBuild" --output-on-failure --timeout 120 -E '^parlotta_tests_NOT_BUILT$'
+  ctest --test-dir "$windowsBuild" --output-on-failure --timeout 120 -E '^parlotta_(gui_)?tests_NOT_BUILT$'
 }
 
 infoShowsIdentityAndParameters() {
