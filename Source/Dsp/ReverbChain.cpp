@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -18,17 +19,51 @@ float meterSquare (float sample) noexcept
     const float square = sample * sample;
     return square <= FLT_MAX ? square : 0.0f;
 }
+
+// Holds a setting within lowest .. highest; NaN becomes lowest.
+float limited (float value, float lowest, float highest) noexcept
+{
+    return value >= lowest ? std::min (value, highest) : lowest;
+}
+
+// A gain setting in decibels; NaN counts as silence.
+float gainOf (float decibels) noexcept
+{
+    return std::isnan (decibels) ? 0.0f : decibelsToGain (decibels);
+}
 } // namespace
 
-void ReverbChain::prepare (double sampleRate)
+bool ReverbChain::supportsSampleRate (double sampleRate) noexcept
 {
+    return sampleRate >= minSampleRate && sampleRate <= maxSampleRate;
+}
+
+bool ReverbChain::prepare (double sampleRate)
+{
+    prepared = false;
+
+    if (! supportsSampleRate (sampleRate))
+        return false;
+
     meterSmoothing = 1.0f - expf (-1.0f / (static_cast<float> (sampleRate) * 0.3f));
-    meterMeanSquareLeft = meterMeanSquareRight = 0.0f;
-
     reverbTank.prepare (sampleRate);
-
-    dcBlockPrevIn = dcBlockPrevOut = 0.0f;
     dcBlockCoeff = dcBlockerCoefficient (sampleRate);
+    reset();
+
+    prepared = true;
+    return true;
+}
+
+bool ReverbChain::isPrepared() const noexcept
+{
+    return prepared;
+}
+
+void ReverbChain::reset() noexcept
+{
+    meterMeanSquareLeft = meterMeanSquareRight = 0.0f;
+    reverbTank.reset();
+    dcBlockPrevIn = dcBlockPrevOut = 0.0f;
 }
 
 void ReverbChain::applyBlockSettings (const ChainSettings& settings) noexcept
@@ -37,19 +72,19 @@ void ReverbChain::applyBlockSettings (const ChainSettings& settings) noexcept
     preDelay.delaySamples = delayInSamples (settings.predelayMs, static_cast<float> (reverbTank.sampleRate), preDelay.size());
 
     reverbTank.lowCutGain = decibelsToGain (lowCutTableDb[std::clamp (settings.cut80Index, 0, 3)]) - 1.0f;
-    reverbTank.decaySeconds = std::max (settings.decaySeconds, 0.05f);
-    reverbTank.tone = std::clamp (settings.tone, 0.0f, 1.0f);
-    reverbTank.setSpread (settings.spread);
+    reverbTank.decaySeconds = limited (settings.decaySeconds, 0.05f, std::numeric_limits<float>::max());
+    reverbTank.tone = limited (settings.tone, 0.0f, 1.0f);
+    reverbTank.setSpread (limited (settings.spread, 0.0f, 1.0f));
 }
 
 void ReverbChain::process (float* left, float* right, int numSamples, const ChainSettings& settings) noexcept
 {
     applyBlockSettings (settings);
 
-    const float inputGain = decibelsToGain (settings.inputDb);
-    const float outputGain = decibelsToGain (settings.outputDb);
-    const float dryLevel = 1.0f - settings.mix;
-    const float wetLevel = settings.mix;
+    const float inputGain = gainOf (settings.inputDb);
+    const float outputGain = gainOf (settings.outputDb);
+    const float wetLevel = limited (settings.mix, 0.0f, 1.0f);
+    const float dryLevel = 1.0f - wetLevel;
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -17,11 +17,23 @@ struct ChainSettings
 class ReverbChain
 {
 public:
-    // Resets the meters, the tank and the DC blocker for a sample rate. Allocates the tank's buffers.
-    void prepare (double sampleRate);
+    // Rates the chain runs at. The tank holds 100 ms per element, so the upper end bounds its memory (about
+    // 2.8 MB at 768 kHz); below the lower end the 80 Hz and 5 Hz filters would have no meaning.
+    static constexpr double minSampleRate = 8000.0;
+    static constexpr double maxSampleRate = 768000.0;
+    static bool supportsSampleRate (double sampleRate) noexcept;
+
+    // Resets the meters, the tank and the DC blocker for a sample rate and allocates the tank's buffers.
+    // A rate that is not supported (NaN included) allocates nothing and leaves the chain unprepared.
+    bool prepare (double sampleRate);
+    bool isPrepared() const noexcept;
+
+    // Silences the tail, the DC blocker and the meters, keeping the buffers and the rate. Allocates nothing.
+    void reset() noexcept;
 
     // Applies the block settings, then processes numSamples (possibly 0) in place on two channels.
-    // Allocates nothing and takes no lock.
+    // Allocates nothing and takes no lock. Must not be called while the chain is unprepared.
+    // Settings that are not finite are treated as the lowest value of their range, so the tank never sees them.
     void process (float* left, float* right, int numSamples, const ChainSettings& settings) noexcept;
 
     // RMS levels of the metered signal, linear, 1 being full scale.
@@ -38,4 +50,6 @@ public:
 
 private:
     void applyBlockSettings (const ChainSettings& settings) noexcept;
+
+    bool prepared = false;
 };

@@ -16,7 +16,6 @@ void ReverbTank::prepare (double newSampleRate)
     preDelay.delaySamples = std::clamp (preDelay.delaySamples, 1, preDelay.size());
 
     lowCutCoeff = clampCoefficient (1.0f - expf (-502.65485f / rate));   // one pole at 80 Hz
-    lowCutState = 0.0f;
 
     const struct { DelayLine& line; float milliseconds; } diffusers[] = {
         { diffuser1, 4.5f }, { diffuser2, 3.3f }, { diffuser3, 5.8f }, { diffuser4, 2.7f }
@@ -30,12 +29,21 @@ void ReverbTank::prepare (double newSampleRate)
     for (DelayLine* line : { &loopAllPassLeft, &loopDelayLeft, &loopAllPassRight, &loopDelayRight })
         line->resize (elementSize);
 
+    reset();
+    setSpread (1.0f);
+}
+
+void ReverbTank::reset() noexcept
+{
+    for (DelayLine* line : { &preDelay, &diffuser1, &diffuser2, &diffuser3, &diffuser4,
+                             &loopAllPassLeft, &loopDelayLeft, &loopAllPassRight, &loopDelayRight })
+        line->clear();
+
+    lowCutState = 0.0f;
     dampStateLeft = outLeft = 0.0f;
     dampStateRight = outRight = 0.0f;
     envelope = 0.0f;
     dampCutOff = std::numeric_limits<float>::quiet_NaN();
-
-    setSpread (1.0f);
 }
 
 void ReverbTank::setSpread (float amount) noexcept

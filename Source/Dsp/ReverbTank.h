@@ -15,6 +15,8 @@ class ReverbTank
 {
 public:
     void prepare (double newSampleRate);
+    // Silences every delay line and filter, keeping the buffers, the delays and the settings.
+    void reset() noexcept;
     void setSpread (float amount) noexcept;
     void process (float input, float& left, float& right) noexcept;
 

@@ -3,12 +3,23 @@
 #include "Processor/ParameterLayout.h"
 #include "Processor/PluginState.h"
 
+#include <cmath>
+#include <string_view>
+
 namespace
 {
 // The single program a host may list; VST3 validators refuse a listed program without a name.
 const juce::String programName { "Default" };
 
 bool isOn (float switchValue) noexcept { return switchValue > 0.5f; }
+
+constexpr std::size_t parameterIndex (std::string_view id)
+{
+    std::size_t index = 0;
+    while (ParameterIds::all[index] != id)
+        ++index;
+    return index;
+}
 } // namespace
 
 ParlottaAudioProcessor::ParlottaAudioProcessor()
@@ -17,12 +28,15 @@ ParlottaAudioProcessor::ParlottaAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, PluginState::treeType, createParameterLayout())
 {
+    for (std::size_t index = 0; index < ParameterIds::all.size(); ++index)
+        lastFiniteValues[index] = parameters.getRawParameterValue (ParameterIds::all[index])->load();
 }
 
 ParlottaAudioProcessor::~ParlottaAudioProcessor() = default;
 
 const juce::String ParlottaAudioProcessor::getName() const { return "Parlotta"; }
 
+// At a rate the chain does not support, the audio passes untouched, as it does until the first preparation.
 void ParlottaAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     chain.prepare (sampleRate);
@@ -31,9 +45,21 @@ void ParlottaAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void ParlottaAudioProcessor::releaseResources() {}
 
-float ParlottaAudioProcessor::readParameter (const char* id) const noexcept
+// Hosts call this when they stop and restart the transport, possibly on the audio thread.
+void ParlottaAudioProcessor::reset()
 {
-    return parameters.getRawParameterValue (id)->load();
+    chain.reset();
+    publishMeterLevels (0.0f, 0.0f);
+}
+
+float ParlottaAudioProcessor::readParameter (std::size_t index) noexcept
+{
+    const float value = parameters.getRawParameterValue (ParameterIds::all[index])->load();
+
+    if (std::isfinite (value))
+        lastFiniteValues[index] = value;
+
+    return lastFiniteValues[index];
 }
 
 void ParlottaAudioProcessor::publishMeterLevels (float left, float right) noexcept
@@ -52,23 +78,24 @@ void ParlottaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    if (! isOn (readParameter (ParameterIds::power)))
+    if (! chain.isPrepared() || ! isOn (readParameter (parameterIndex (ParameterIds::power))))
     {
         publishMeterLevels (0.0f, 0.0f);
         return;
     }
 
+    const auto read = [this] (const char* id) { return readParameter (parameterIndex (id)); };
     ChainSettings settings;
-    settings.inputDb = readParameter (ParameterIds::input);
-    settings.outputDb = readParameter (ParameterIds::output);
-    settings.predelayMs = readParameter (ParameterIds::predelay);
-    settings.decaySeconds = readParameter (ParameterIds::decay);
-    settings.tone = readParameter (ParameterIds::tone) * 0.01f;
-    settings.spread = readParameter (ParameterIds::spread) * 0.01f;
-    settings.mix = readParameter (ParameterIds::mix) * 0.01f;
-    settings.cut80Index = static_cast<int> (readParameter (ParameterIds::cut80));
-    settings.tubeCharacter = isOn (readParameter (ParameterIds::character));
-    settings.meterInput = isOn (readParameter (ParameterIds::vu));
+    settings.inputDb = read (ParameterIds::input);
+    settings.outputDb = read (ParameterIds::output);
+    settings.predelayMs = read (ParameterIds::predelay);
+    settings.decaySeconds = read (ParameterIds::decay);
+    settings.tone = read (ParameterIds::tone) * 0.01f;
+    settings.spread = read (ParameterIds::spread) * 0.01f;
+    settings.mix = read (ParameterIds::mix) * 0.01f;
+    settings.cut80Index = static_cast<int> (read (ParameterIds::cut80));
+    settings.tubeCharacter = isOn (read (ParameterIds::character));
+    settings.meterInput = isOn (read (ParameterIds::vu));
 
     chain.process (left, right, buffer.getNumSamples(), settings);
     publishMeterLevels (chain.meterLevelLeft(), chain.meterLevelRight());
@@ -76,6 +103,11 @@ void ParlottaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 double ParlottaAudioProcessor::getTailLengthSeconds() const
 {
+    // At a rate the chain cannot run at the audio passes untouched and leaves no tail.
+    const auto rate = getSampleRate();
+    if (rate != 0.0 && ! ReverbChain::supportsSampleRate (rate))
+        return 0.0;
+
     // Long enough for the slowest decay behind the longest pre-delay, so hosts never cut the tail off.
     return static_cast<double> (ParameterRanges::maxDecaySeconds) + ParameterRanges::maxPredelayMs * 0.001;
 }

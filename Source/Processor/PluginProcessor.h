@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Dsp/ReverbChain.h"
+#include "Processor/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The plug-in instance a host creates: parameters, bus layout, identity, saved state, and the audio callback
@@ -18,6 +20,7 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -45,10 +48,13 @@ public:
     std::atomic<float> meterRight { 0.0f };
 
 private:
-    float readParameter (const char* id) const noexcept;
+    float readParameter (std::size_t index) noexcept;
     void publishMeterLevels (float left, float right) noexcept;
 
     ReverbChain chain;
+    // The last finite value read of each parameter, in layout order: a host can send NaN, which the
+    // parameters store as it is, and a block then keeps the value it had.
+    std::array<float, ParameterIds::all.size()> lastFiniteValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParlottaAudioProcessor)
 };

@@ -31,6 +31,108 @@ void dropValuesThatAreNoNumbers (juce::ValueTree& state)
             child.removeProperty (valueProperty, nullptr);
     }
 }
+bool isKnownParameterChild (const juce::ValueTree& child, juce::AudioProcessorValueTreeState& parameters)
+{
+    return child.hasType (parameterType) && parameters.getParameter (child.getProperty (idProperty).toString()) != nullptr;
+}
+
+// Hosts save the state again and again (autosave, undo), so one damaged or hostile state must not grow every
+// later save. Only the first child of each parameter counts (it is the one the parameter tree reads), so later
+// ones go.
+void dropRepeatedParameterChildren (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    juce::StringArray seen;
+
+    for (int i = 0; i < state.getNumChildren();)
+    {
+        const auto child = state.getChild (i);
+        const auto id = child.getProperty (idProperty).toString();
+
+        if (isKnownParameterChild (child, parameters) && seen.contains (id))
+        {
+            state.removeChild (i, nullptr);
+            continue;
+        }
+
+        if (isKnownParameterChild (child, parameters))
+            seen.add (id);
+        ++i;
+    }
+}
+
+std::size_t textSizeOf (const juce::ValueTree& tree)
+{
+    auto size = (std::size_t) tree.getType().toString().getNumBytesAsUTF8();
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        size += (std::size_t) name.toString().getNumBytesAsUTF8() + (std::size_t) tree[name].toString().getNumBytesAsUTF8();
+    }
+
+    for (const auto& child : tree)
+        size += textSizeOf (child);
+
+    return size;
+}
+
+bool isKnownProperty (const juce::ValueTree& tree, const juce::Identifier& name)
+{
+    return tree.hasType (parameterType) ? (name == idProperty || name == valueProperty) : name == currentPresetProperty;
+}
+
+std::size_t unknownPropertyBytes (const juce::ValueTree& tree)
+{
+    std::size_t size = 0;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (const auto name = tree.getPropertyName (i); ! isKnownProperty (tree, name))
+            size += (std::size_t) name.toString().getNumBytesAsUTF8() + (std::size_t) tree[name].toString().getNumBytesAsUTF8();
+
+    return size;
+}
+
+void removeUnknownProperties (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumProperties(); --i >= 0;)
+        if (const auto name = tree.getPropertyName (i); ! isKnownProperty (tree, name))
+            tree.removeProperty (name, nullptr);
+}
+
+// Properties and children that a later version may have added are kept, but only up to maxUnknownContentBytes
+// in all; beyond that they all go, and the parameters and "currentPreset" are restored without them.
+void boundUnknownContent (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    auto unknownBytes = unknownPropertyBytes (state);
+
+    for (const auto& child : state)
+        unknownBytes += isKnownParameterChild (child, parameters) ? unknownPropertyBytes (child) : textSizeOf (child);
+
+    if (unknownBytes <= maxUnknownContentBytes)
+        return;
+
+    removeUnknownProperties (state);
+
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        auto child = state.getChild (i);
+
+        if (isKnownParameterChild (child, parameters))
+            removeUnknownProperties (child);
+        else
+            state.removeChild (i, nullptr);
+    }
+}
+
+// A preset name runs to a few dozen characters; a longer one is cut rather than carried into every save.
+void boundPresetName (juce::ValueTree& state)
+{
+    const auto name = state[currentPresetProperty].toString();
+
+    if (name.length() > maxPresetNameLength)
+        state.setProperty (currentPresetProperty, name.substring (0, maxPresetNameLength), nullptr);
+}
+
 // A parameter that the restored tree does not mention keeps its present value rather than falling back to its
 // default, so its child is added with that value before the tree is swapped in.
 void addChildrenForParametersNotMentioned (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
@@ -80,6 +182,9 @@ void restore (juce::AudioProcessorValueTreeState& parameters, const void* data, 
         return;
 
     dropValuesThatAreNoNumbers (state);
+    dropRepeatedParameterChildren (state, parameters);
+    boundUnknownContent (state, parameters);
+    boundPresetName (state);
     addChildrenForParametersNotMentioned (state, parameters);
     parameters.replaceState (state);
 }

@@ -12,10 +12,16 @@ inline const juce::Identifier idProperty { "id" };
 inline const juce::Identifier valueProperty { "value" };
 inline const juce::Identifier currentPresetProperty { "currentPreset" };
 
+// Content of a restored state that this version does not use is kept up to this many bytes of text, and
+// dropped in whole beyond; a "currentPreset" longer than maxPresetNameLength characters is cut there.
+inline constexpr std::size_t maxUnknownContentBytes = 64 * 1024;
+inline constexpr int maxPresetNameLength = 1024;
+
 void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination);
 
 // Replaces the parameter tree's state when the data holds an acceptable state; otherwise changes nothing.
-// A "value" that is not a finite number counts as missing, so its parameter takes its default.
+// A "value" that is not a finite number counts as missing, so its parameter takes its default. Only the first
+// child of each parameter is kept.
 void restore (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes);
 
 } // namespace PluginState

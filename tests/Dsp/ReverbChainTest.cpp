@@ -398,6 +398,41 @@ TEST_F (ReverbChainTest, BlockSettingsReachTheTankClampedEvenWithoutSamples)
     }
 }
 
+// The processor never passes settings that are not finite, but the chain does not rely on it: NaN reaches
+// neither the tank nor the output.
+TEST_F (ReverbChainTest, NonFiniteSettingsNeverReachTheTank)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ChainSettings settings;
+    settings.inputDb = settings.outputDb = settings.predelayMs = nan;
+    settings.decaySeconds = settings.tone = settings.spread = settings.mix = nan;
+
+    auto signal = stereoNoise (4800, 8);
+    const auto output = processed (signal, settings);
+
+    const auto& tank = chain.reverbTank;
+    EXPECT_EQ (tank.decaySeconds, 0.05f);
+    EXPECT_EQ (tank.tone, 0.0f);
+    EXPECT_EQ (tank.spread, 0.0f);
+    EXPECT_EQ (tank.preDelay.delaySamples, 1);
+    for (size_t i = 0; i < output.left.size(); ++i)
+        ASSERT_TRUE (std::isfinite (output.left[i]) && std::isfinite (output.right[i])) << i;
+}
+
+TEST_F (ReverbChainTest, UnsupportedRatesLeaveTheChainUnprepared)
+{
+    for (double rate : { 0.0, 7999.9, 768000.1, 1.0e12, -44100.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        EXPECT_FALSE (chain.prepare (rate)) << rate;
+        EXPECT_FALSE (chain.isPrepared()) << rate;
+    }
+    for (double rate : { 8000.0, 768000.0 })
+    {
+        EXPECT_TRUE (chain.prepare (rate)) << rate;
+        EXPECT_TRUE (chain.isPrepared()) << rate;
+    }
+}
+
 TEST (ChainHelpers, DecibelsBecomeGainsWithSilenceAtMinus100)
 {
     const struct { float decibels, gain; } cases[] = {

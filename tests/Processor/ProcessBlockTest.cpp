@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace
@@ -126,5 +127,100 @@ TEST (ProcessBlock, PrepareStartsAfreshAtAnyRate)
     auto again = impulse();
     prepared.process (again);
     EXPECT_TRUE (bitIdentical (again, reference));
+}
+// A host may process before it prepares, or prepare at a rate the chain cannot run at: the audio then passes
+// untouched, the meters read 0 and nothing large is allocated.
+TEST (ProcessBlock, UnpreparedOrUnsupportedRatesPassAudioUntouched)
+{
+    const auto input = noise (2, blockSize, 4);
+    {
+        ParlottaAudioProcessor neverPrepared;
+        auto buffer = input;
+        juce::MidiBuffer midi;
+        neverPrepared.processBlock (buffer, midi);
+        EXPECT_TRUE (bitIdentical (buffer, input)) << "never prepared";
+    }
+
+    for (double rate : { 0.0, 1.0, 10.0, 7999.0, 768001.0, 1.0e9, 1.0e12, -48000.0, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity() })
+    {
+        PreparedProcessor prepared;
+        auto loud = noise (2, blockSize, 5);
+        prepared.process (loud);
+
+        prepared.processor.setRateAndBufferSizeDetails (rate, blockSize);
+        prepared.processor.prepareToPlay (rate, blockSize);
+        auto buffer = input;
+        prepared.process (buffer);
+        EXPECT_TRUE (bitIdentical (buffer, input)) << rate;
+        EXPECT_EQ (prepared.processor.meterLeft.load(), 0.0f) << rate;
+        if (rate != 0.0) // a rate of 0 is no rate yet
+            EXPECT_EQ (prepared.processor.getTailLengthSeconds(), 0.0) << rate;
+    }
+
+    for (double rate : { 8000.0, 768000.0 })
+    {
+        PreparedProcessor prepared;
+        prepared.processor.prepareToPlay (rate, blockSize);
+        auto buffer = input;
+        prepared.process (buffer);
+        EXPECT_FALSE (bitIdentical (buffer, input)) << rate;
+    }
+}
+
+// The parameters store whatever normalised value a host sends, NaN included. A block that reads NaN keeps
+// the value the parameter had, so the output is exactly what it would have been without the NaN.
+TEST (ProcessBlock, NonFiniteParameterValuesKeepTheLastFiniteValue)
+{
+    for (const char* id : { "input", "predelay", "decay", "tone", "spread", "mix", "output", "cut80", "character", "vu", "power" })
+    {
+        SCOPED_TRACE (id);
+        PreparedProcessor poisoned, reference;
+        for (auto* p : { &poisoned, &reference })
+        {
+            setPlain (p->processor, "decay", 6.0f);
+            setPlain (p->processor, "cut80", 2.0f);
+            setPlain (p->processor, "vu", 1.0f);
+        }
+
+        for (unsigned block = 0; block < 6; ++block)
+        {
+            if (block == 1)
+                poisoned.processor.parameters.getParameter (id)->setValue (std::numeric_limits<float>::quiet_NaN());
+            if (block == 4)
+                poisoned.processor.parameters.getParameter (id)->setValue (reference.processor.parameters.getParameter (id)->getValue());
+
+            auto a = noise (2, blockSize, 10 + block), b = a;
+            poisoned.process (a);
+            reference.process (b);
+            ASSERT_TRUE (bitIdentical (a, b)) << "block " << block;
+            ASSERT_EQ (poisoned.processor.meterLeft.load(), reference.processor.meterLeft.load()) << "block " << block;
+        }
+    }
+}
+
+TEST (ProcessBlock, ResetSilencesTheTailTheDcBlockerAndTheMeters)
+{
+    PreparedProcessor played, fresh;
+    setPlain (played.processor, "decay", 8.0f);
+    setPlain (fresh.processor, "decay", 8.0f);
+    for (unsigned block = 0; block < 20; ++block)
+    {
+        auto loud = noise (2, blockSize, 20 + block);
+        loud.applyGain (2.0f);
+        played.process (loud);
+    }
+
+    played.processor.reset();
+    EXPECT_EQ (played.processor.meterLeft.load(), 0.0f);
+    EXPECT_EQ (played.processor.meterRight.load(), 0.0f);
+
+    for (unsigned block = 0; block < 3; ++block)
+    {
+        auto a = noise (2, blockSize, 40 + block), b = a;
+        played.process (a);
+        fresh.process (b);
+        EXPECT_TRUE (bitIdentical (a, b)) << "block " << block;
+    }
 }
 } // namespace

@@ -204,4 +204,49 @@ TEST (PluginState, DamagedBlobsChangeNothing)
     restore (processor, withLength (0x7fffffff));
     EXPECT_EQ (allPlainValues (processor), before) << "an oversized length is cut to the data";
 }
+// A host saves the state again and again (autosave, undo), so a restored state may carry content this version
+// does not use only within a bound; the parameters and the preset name are restored whatever else comes.
+TEST (PluginState, UnusedContentIsKeptOnlyWithinABound)
+{
+    const auto paramsAndJunk = [] (const juce::String& junk)
+    {
+        return blobFromText ("<Parlotta currentPreset=\"Dub Chamber\"><PARAM id=\"mix\" value=\"70\"/>" + junk
+                             + "<PARAM id=\"mix\" value=\"5\"/><PARAM id=\"decay\" value=\"4\"/></Parlotta>");
+    };
+    const auto unknownParams = [] (int count)
+    {
+        std::string junk;
+        for (int i = 0; i < count; ++i)
+            junk += "<PARAM id=\"future" + std::to_string (i) + "\" value=\"" + std::string (40, '7') + "\"/>";
+        return juce::String (junk);
+    };
+
+    {
+        ParlottaAudioProcessor processor;
+        restore (processor, paramsAndJunk (unknownParams (100)));
+        EXPECT_NEAR (plainValue (processor, "mix"), 70.0f, 1.0e-5f) << "the first child of a parameter counts";
+        const auto xml = processor.parameters.copyState().createXml();
+        EXPECT_NE (xml->getChildByAttribute ("id", "future99"), nullptr) << "a little unknown content stays";
+        EXPECT_EQ (xml->getNumChildElements(), 11 + 100) << "one child per parameter";
+    }
+
+    {
+        ParlottaAudioProcessor processor;
+        const auto huge = paramsAndJunk (unknownParams (500000));
+        ASSERT_GT (huge.getSize(), 30u * 1024 * 1024);
+        restore (processor, huge);
+        EXPECT_NEAR (plainValue (processor, "mix"), 70.0f, 1.0e-5f);
+        EXPECT_NEAR (plainValue (processor, "decay"), 4.0f, 1.0e-5f);
+        EXPECT_EQ (processor.parameters.state["currentPreset"].toString(), "Dub Chamber");
+        EXPECT_LT (saveState (processor).getSize(), 2048u);
+    }
+
+    {
+        ParlottaAudioProcessor processor;
+        restore (processor, blobFromText ("<Parlotta currentPreset=\"" + juce::String::repeatedString ("x", 100000)
+                                          + "\" note=\"" + juce::String::repeatedString ("y", 70000) + "\"/>"));
+        EXPECT_EQ (processor.parameters.state["currentPreset"].toString().length(), 1024);
+        EXPECT_FALSE (processor.parameters.state.hasProperty ("note"));
+    }
+}
 } // namespace
