@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache patch
   juce-modules-source
   libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev libx11-dev libxext-dev
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libjpeg-dev libpng-dev zlib1g-dev

@@ -9,7 +9,7 @@ build="$root/build-win"
 lock=/tmp/parlotta-build.lock
 
 packages=(
-  cmake dpkg-dev python3 juce-modules-source googletest
+  cmake dpkg-dev python3 patch juce-modules-source googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   libz-mingw-w64-dev wine64
 )
