@@ -12,6 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 python=/usr/bin/python3
 threads=${BLENDER_THREADS:-1}
+export PYTHONDONTWRITEBYTECODE=1
 
 packages="blender python3 python3-numpy python3-pil python3-cairo python3-gi python3-gi-cairo gir1.2-pango-1.0
 fontconfig fonts-league-spartan fonts-lobstertwo"

@@ -128,7 +128,7 @@ def render_switch(output):
     # The switch frame is 95 x 104; the knob sits in its middle.
     studio.set_frame(scene, 95, 104)
     studio.add_lights(scene)
-    knob = build_chicken_head("Switch", 0.56)
+    knob = build_chicken_head("Switch", 0.62)
     for index, degrees in enumerate(CUT_SWITCH_DEGREES):
         knob.rotation_euler = (0.0, 0.0, -math.radians(degrees))
         studio.render(scene, os.path.join(output, "switch_%d.png" % index))

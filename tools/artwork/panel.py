@@ -209,14 +209,14 @@ def print_cut_switch(context):
     cx, cy = centre(CUT_SWITCH_RECT)
     context.set_source_rgb(*INK)
     for degrees, label in zip(CUT_SWITCH_DEGREES, CUT_SWITCH_LABELS):
-        x0, y0 = polar(cx, cy, 44.0, degrees)
-        x1, y1 = polar(cx, cy, 52.0, degrees)
+        x0, y0 = polar(cx, cy, 48.0, degrees)
+        x1, y1 = polar(cx, cy, 56.0, degrees)
         context.set_line_width(2.6)
         context.set_line_cap(cairo.LINE_CAP_ROUND)
         context.move_to(x0, y0)
         context.line_to(x1, y1)
         context.stroke()
-        lx, ly = polar(cx, cy, 66.0, degrees)
+        lx, ly = polar(cx, cy, 70.0, degrees)
         text(context, label.replace("-", "\u2212"), lx, ly, 15, font=NUMBER_FONT)
     text(context, "80 Hz CUT", cx, cy + 74, 15, tracking=1.2)
     text(context, "dB", cx, cy + 93, 11, tracking=0.8)
@@ -289,10 +289,17 @@ def print_badge(context):
     rounded_rect(context, x0 + 8.5, y0 + 8.5, x1 - 8.5, y1 - 8.5, 3.5)
     context.stroke()
     cream_ink = (0.96, 0.91, 0.78)
-    text(context, "Parlotta", x0 + 22, (y0 + y1) / 2.0 - 1, 36, colour=cream_ink, font=SCRIPT_FONT, align="left")
-    text(context, "QUORVANE", x1 - 22, (y0 + y1) / 2.0 - 7, 15, colour=cream_ink, tracking=2.6, align="right")
-    text(context, "STEREO REVERB", x1 - 22, (y0 + y1) / 2.0 + 10, 9.5, colour=(0.85, 0.55, 0.40),
-         tracking=1.8, align="right")
+    text(context, "Parlotta", x0 + 22, (y0 + y1) / 2.0, 39, colour=cream_ink, font=SCRIPT_FONT, align="left")
+    text(context, "QUORVANE", x1 - 22, (y0 + y1) / 2.0 + 1, 17, colour=cream_ink, tracking=3.0, align="right")
+    # The unit's description printed on the plate under the badge.
+    mid = (x0 + x1) / 2.0
+    text(context, "STEREO REVERBERATION UNIT", mid, y1 + 30, 12.5, tracking=2.6)
+    context.set_source_rgb(*RED)
+    context.set_line_width(1.3)
+    for offset in (-1, 1):
+        context.move_to(mid + offset * 118, y1 + 30)
+        context.line_to(mid + offset * 150, y1 + 30)
+    context.stroke()
 
 
 def screw(context, x, y, slot_degrees):
@@ -414,18 +421,24 @@ def meter_face(image, px, py, channel):
     text(context, "QUORVANE", x1 - 16, y1 - 18, 9, colour=ink, tracking=1.6, align="right", alpha=0.8)
 
     # The pivot's dark housing at the bottom of the window.
-    housing = cairo.LinearGradient(px, py - 36, px, py + 30)
-    housing.add_color_stop_rgb(0.0, 0.20, 0.17, 0.15)
-    housing.add_color_stop_rgb(1.0, 0.05, 0.04, 0.04)
-    context.arc(px, py + 6, 42.0, math.pi, 2 * math.pi)
-    context.line_to(px + 42.0, y1)
-    context.line_to(px - 42.0, y1)
+    housing = cairo.LinearGradient(px, py - 26, px, y1)
+    housing.add_color_stop_rgb(0.0, 0.22, 0.19, 0.17)
+    housing.add_color_stop_rgb(1.0, 0.06, 0.05, 0.05)
+    context.save()
+    context.translate(px, y1)
+    context.scale(1.0, (y1 - py + 22.0) / 58.0)
+    context.arc(0.0, 0.0, 58.0, math.pi, 2 * math.pi)
+    context.restore()
     context.close_path()
     context.set_source(housing)
     context.fill()
-    context.set_source_rgba(1.0, 0.9, 0.7, 0.35)
+    context.save()
+    context.translate(px, y1)
+    context.scale(1.0, (y1 - py + 22.0) / 58.0)
+    context.arc(0.0, 0.0, 57.0, math.pi * 1.08, math.pi * 1.55)
+    context.restore()
+    context.set_source_rgba(1.0, 0.9, 0.7, 0.4)
     context.set_line_width(1.2)
-    context.arc(px, py + 6, 42.0, math.pi * 1.05, math.pi * 1.6)
     context.stroke()
 
     # The window's recess: shadow under the bezel's lit edge, and the glass's sheen.

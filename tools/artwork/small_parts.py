@@ -115,14 +115,15 @@ def render_needle(output):
     # The pivot (origin) is the middle of the frame's bottom edge.
     studio.set_frame(scene, 31, 166, centre_x_px=0.0, centre_y_px=83.0)
     studio.add_lights(scene)
-    outline = [(-2.3, 0.0), (2.3, 0.0), (1.0, 158.0), (0.0, 163.0), (-1.0, 158.0)]
+    outline = [(-2.8, 0.0), (2.8, 0.0), (1.3, 157.0), (0.0, 163.0), (-1.3, 157.0)]
     vertices = [(x, y, 0.0) for x, y in outline] + [(x, y, 1.0) for x, y in outline]
     n = len(outline)
     faces = [tuple(range(n - 1, -1, -1)), tuple(range(n, 2 * n))]
     faces += [(i, (i + 1) % n, n + (i + 1) % n, n + i) for i in range(n)]
     needle = geometry.mesh_object("Needle", vertices, faces, studio.PX)
     needle.location.z = studio.px(10.0)
-    needle.data.materials.append(studio.principled("NeedlePaint", (0.012, 0.01, 0.01), roughness=0.45))
+    needle.data.materials.append(studio.principled("NeedlePaint", (0.006, 0.005, 0.005), roughness=0.7,
+                                                    specular=0.3))
     studio.render(scene, os.path.join(output, "needle.png"))
 
 
