@@ -5,7 +5,8 @@
 Checks: picture sizes; the knob pointer turns steadily from frame 0 to 24 with frame 12 upright and the ends
 at the intended angles; each cut-switch frame points at its legend; the lit lamp is brighter than the dark
 one; the toggle's first frame has its lever up and the second down; the needle stands upright on the middle
-of its bottom edge. Exits non-zero when a check fails.
+of its bottom edge; the panel's meter marks, cut-switch legend and knob scale ends stand at the angles the
+needles and frames point to. Exits non-zero when a check fails.
 
 With PREVIEW_DIR the panel is composed as the plug-in draws it (knobs at frame 12, cut switch at frame 0,
 toggles on, lamp lit, needles at -0.5 and 0.525 rad) and saved at 2000, 1000 and 800 pixels wide.
@@ -20,8 +21,9 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from angles import (CUT_SWITCH_DEGREES, CUT_SWITCH_RECT, KNOB_FRAMES, KNOB_SIZE, KNOB_Y, KNOBS,  # noqa: E402
-                    LAMP_RECT, NEEDLE_PIVOTS, NEEDLE_SIZE, TOGGLE_RECTS, knob_degrees)
+from angles import (CUT_SWITCH_DEGREES, CUT_SWITCH_RECT, KNOB_END_DEGREES, KNOB_FRAMES, KNOB_SIZE,  # noqa: E402
+                    KNOB_START_DEGREES, KNOB_Y, KNOBS, LAMP_RECT, NEEDLE_PIVOTS, NEEDLE_SIZE, TOGGLE_RECTS,
+                    VU_SCALE, knob_degrees)
 
 SIZES = {
     "parlotta-bg.jpg": (2000, 815),
@@ -71,6 +73,52 @@ def pointer_degrees(frame, min_radius, max_radius):
 
 def angle_difference(a, b):
     return (a - b + 180.0) % 360.0 - 180.0
+
+
+def printed_mark_degrees(darkness, cx, cy, expected_degrees, r0, r1, search=4.0):
+    """Angle (degrees clockwise from up) near expected_degrees at which the panel is darkest between the two
+    radii around (cx, cy): where a printed tick mark stands."""
+    h, w = darkness.shape
+    cx, cy = cx - 0.5, cy - 0.5          # panel coordinates put pixel i's centre at i + 0.5
+    radii = np.arange(r0, r1, 0.5)
+    best, best_degrees = -1.0, None
+    for degrees in np.arange(expected_degrees - search, expected_degrees + search + 1e-9, 0.05):
+        t = math.radians(degrees)
+        xs = np.clip(cx + radii * math.sin(t), 0, w - 2)
+        ys = np.clip(cy - radii * math.cos(t), 0, h - 2)
+        x0, y0 = np.floor(xs).astype(int), np.floor(ys).astype(int)
+        fx, fy = xs - x0, ys - y0
+        sample = (darkness[y0, x0] * (1 - fx) * (1 - fy) + darkness[y0, x0 + 1] * fx * (1 - fy)
+                  + darkness[y0 + 1, x0] * (1 - fx) * fy + darkness[y0 + 1, x0 + 1] * fx * fy).sum()
+        if sample > best:
+            best, best_degrees = sample, degrees
+    return best_degrees
+
+
+def check_panel_marks(panel):
+    """The printed scales stand where the controls and needles point."""
+    rgb = np.asarray(panel.convert("RGB")).astype(float) / 255.0
+    darkness = 1.0 - (0.3 * rgb[..., 0] + 0.59 * rgb[..., 1] + 0.11 * rgb[..., 2])
+    for index, (px, py) in enumerate(NEEDLE_PIVOTS):
+        errors = []
+        for vu, radians in VU_SCALE:
+            if -20 <= vu <= 3:
+                found = printed_mark_degrees(darkness, px, py, math.degrees(radians), 144.0, 148.5, search=2.0)
+                errors.append((vu, math.radians(found) - radians))
+        worst = max(abs(e) for _, e in errors)
+        check(worst < 0.006, "meter %d: marks -20..+3 VU stand at their needle angles (worst %.4f rad)"
+              % (index + 1, worst))
+    cx, cy = CUT_SWITCH_RECT[0] + CUT_SWITCH_RECT[2] / 2.0, CUT_SWITCH_RECT[1] + CUT_SWITCH_RECT[3] / 2.0
+    found = [printed_mark_degrees(darkness, cx, cy, d, 49.0, 55.0) for d in CUT_SWITCH_DEGREES]
+    check(all(abs(f - d) < 0.5 for f, d in zip(found, CUT_SWITCH_DEGREES)),
+          "cut switch legend marks stand at %s deg" % ["%.1f" % f for f in found])
+    worst = 0.0
+    for _, x in KNOBS:
+        kx, ky = x + KNOB_SIZE / 2.0, KNOB_Y + KNOB_SIZE / 2.0
+        for expected in (KNOB_START_DEGREES, 0.0, KNOB_END_DEGREES):
+            worst = max(worst, abs(printed_mark_degrees(darkness, kx, ky, expected, 84.0, 92.0) - expected))
+    check(worst < 0.5, "knob scales: end and centre marks at %.0f, 0 and %.0f deg (worst %.2f deg)"
+          % (KNOB_START_DEGREES, KNOB_END_DEGREES, worst))
 
 
 def run_checks(resources):
@@ -130,6 +178,7 @@ def run_checks(resources):
     check(top < 10 and ys.max() > NEEDLE_SIZE[1] - 6, "needle runs from its tip (row %d) down to the pivot" % top)
     check(abs(xs.mean() - (NEEDLE_SIZE[0] - 1) / 2.0) < 1.0, "needle stands centred over its pivot (mean x %.2f)"
           % xs.mean())
+    check_panel_marks(images["parlotta-bg.jpg"])
     return images
 
 

@@ -73,11 +73,11 @@ def render_lamp(output):
     studio.set_frame(scene, 81, 81)
     studio.add_lights(scene)
 
-    bezel_profile = [(17.0, 7.0)]
-    for k in range(0, 11):                   # a rounded chrome ring
-        t = math.pi * k / 10
-        bezel_profile.append((21.5 - 4.5 * math.cos(t), 4.0 + 5.0 * math.sin(t)))
-    bezel_profile += [(27.0, 1.0), (27.5, 0.0)]
+    bezel_profile = [(17.0, 5.0)]
+    for k in range(0, 13):                   # a low, rounded chrome ring: mostly facing up, so it shows the
+        t = math.pi * k / 12                 # bright studio above rather than the dark horizon
+        bezel_profile.append((22.0 - 5.5 * math.cos(t), 2.5 + 4.5 * math.sin(t) ** 0.7))
+    bezel_profile += [(27.8, 0.9), (28.0, 0.0)]
     bezel = geometry.lathe("Bezel", bezel_profile, studio.PX)
     bezel.data.materials.append(chrome("Chrome"))
     studio.smooth(bezel, 60.0)
