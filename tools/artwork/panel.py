@@ -493,7 +493,19 @@ def paint():
     return raster.surface_to_array(surface)[..., :3]
 
 
+def require_fonts():
+    """Stops when a caption font is missing rather than printing the panel in a fallback face."""
+    context = cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 4, 4))
+    for font in (CAPTION_FONT, NUMBER_FONT, SCRIPT_FONT):
+        run = layout(context, "A", font, 12).get_line(0).runs[0]
+        used = run.item.analysis.font.describe().get_family()
+        wanted = Pango.FontDescription(font).get_family()
+        if used != wanted:
+            sys.exit("font %r is not installed (got %r)" % (font, used))
+
+
 def main(path):
+    require_fonts()
     image = paint()
     Image.fromarray(np.round(np.clip(image, 0.0, 1.0) * 255.0).astype(np.uint8), "RGB").save(
         path, quality=93, subsampling=0, optimize=True)
