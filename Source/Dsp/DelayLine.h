@@ -1,10 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 // Circular delay line with a whole-sample delay, usable as a plain delay (tick) or as a
 // Schroeder all-pass (processAllPass). Defined inline: both operations run per sample.
+// For runs of samples it also hands out its read and write positions as pointers: up to samplesBeforeWrap()
+// samples, the sample that tick would read at step i is readPointer()[i] and the one it would write is
+// writePointer()[i] (read before written, as tick does); advance() then moves on by the samples used.
 class DelayLine
 {
 public:
@@ -38,9 +42,29 @@ public:
     // All-pass (z^-D - gain) / (1 - gain z^-D) with D = delaySamples.
     float processAllPass (float input, float gain) noexcept
     {
-        const float output = buffer[static_cast<size_t> (readIndex())] - gain * input;
-        write (input + gain * output);
+        const float output = allPass (buffer[static_cast<size_t> (readIndex())], buffer[static_cast<size_t> (writeIndex)], input, gain);
+        advance (1);
         return output;
+    }
+
+    // The all-pass step on a delayed sample and the slot that takes the new one.
+    static float allPass (float delayed, float& slot, float input, float gain) noexcept
+    {
+        const float output = delayed - gain * input;
+        slot = input + gain * output;
+        return output;
+    }
+
+    int samplesBeforeWrap() const noexcept { return size() - std::max (writeIndex, readIndex()); }
+    float* readPointer() noexcept { return buffer.data() + readIndex(); }
+    float* writePointer() noexcept { return buffer.data() + writeIndex; }
+
+    // Moves on by numSamples, at most samplesBeforeWrap().
+    void advance (int numSamples) noexcept
+    {
+        writeIndex += numSamples;
+        if (writeIndex == size())
+            writeIndex = 0;
     }
 
 private:
@@ -53,10 +77,28 @@ private:
     void write (float input) noexcept
     {
         buffer[static_cast<size_t> (writeIndex)] = input;
-        if (++writeIndex == size())
-            writeIndex = 0;
+        advance (1);
     }
 };
+
+// Calls body (start, length) for consecutive runs that together cover numSamples samples, none of which takes
+// any of the lines across a wrap, and moves the lines on after each run.
+template <size_t numLines, typename Body>
+void inRunsWithoutWrap (DelayLine* const (&lines)[numLines], int numSamples, Body&& body) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        int length = numSamples - done;
+        for (const DelayLine* line : lines)
+            length = std::min (length, line->samplesBeforeWrap());
+
+        body (done, length);
+
+        for (DelayLine* line : lines)
+            line->advance (length);
+        done += length;
+    }
+}
 
 // A time in milliseconds as whole samples: the single-precision product milliseconds * 0.001 * sampleRate,
 // truncated and held within 1 .. capacity. Comparing before converting keeps NaN and huge values defined.

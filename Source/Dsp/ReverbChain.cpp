@@ -31,6 +31,18 @@ float gainOf (float decibels) noexcept
 {
     return std::isnan (decibels) ? 0.0f : decibelsToGain (decibels);
 }
+
+// The reverb's feed: mono sum of the two channels, input gain and drive. Both drives map infinities to finite
+// values, so only a NaN could reach the loops and circulate there for ever; the reverb hears it as silence.
+template <typename Drive>
+void driveInto (float* feed, const float* left, const float* right, int numSamples, float inputGain, Drive drive) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float driven = drive ((left[i] + right[i]) * 0.5f * inputGain);
+        feed[i] = portable::select (driven != driven, 0.0f, driven);
+    }
+}
 } // namespace
 
 bool ReverbChain::supportsSampleRate (double sampleRate) noexcept
@@ -45,7 +57,7 @@ bool ReverbChain::prepare (double sampleRate)
     if (! supportsSampleRate (sampleRate))
         return false;
 
-    meterSmoothing = 1.0f - expf (-1.0f / (static_cast<float> (sampleRate) * 0.3f));
+    meterSmoothing = 1.0f - portable::exp (-1.0f / (static_cast<float> (sampleRate) * 0.3f));
     reverbTank.prepare (sampleRate);
     dcBlockCoeff = dcBlockerCoefficient (sampleRate);
     reset();
@@ -77,6 +89,8 @@ void ReverbChain::applyBlockSettings (const ChainSettings& settings) noexcept
     reverbTank.setSpread (limited (settings.spread, 0.0f, 1.0f));
 }
 
+// The drive does not depend on the reverb, so it runs over a stretch of samples first, where its branch-free
+// tanh vectorises; the DC blocker, the tank, the mix and the meters then run sample by sample.
 void ReverbChain::process (float* left, float* right, int numSamples, const ChainSettings& settings) noexcept
 {
     applyBlockSettings (settings);
@@ -85,33 +99,47 @@ void ReverbChain::process (float* left, float* right, int numSamples, const Chai
     const float outputGain = gainOf (settings.outputDb);
     const float wetLevel = limited (settings.mix, 0.0f, 1.0f);
     const float dryLevel = 1.0f - wetLevel;
+    const float dcCoeff = dcBlockCoeff;
+    const float smoothing = meterSmoothing;
+    const bool meterInput = settings.meterInput;
+    float dcPreviousIn = dcBlockPrevIn;
+    float dcPreviousOut = dcBlockPrevOut;
+    float meanSquareLeft = meterMeanSquareLeft;
+    float meanSquareRight = meterMeanSquareRight;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += static_cast<int> (reverbFeed.size()))
     {
-        const float dryLeft = left[i];
-        const float dryRight = right[i];
+        const int length = std::min (numSamples - start, static_cast<int> (reverbFeed.size()));
+        float* const blockLeft = left + start;
+        float* const blockRight = right + start;
 
-        const float mono = (dryLeft + dryRight) * 0.5f * inputGain;
-        float driven = settings.tubeCharacter ? tubeDrive (mono) : solidStateDrive (mono);
+        if (settings.tubeCharacter)
+            driveInto (reverbFeed.data(), blockLeft, blockRight, length, inputGain, tubeDrive);
+        else
+            driveInto (reverbFeed.data(), blockLeft, blockRight, length, inputGain, solidStateDrive);
 
-        // Both drives map infinities to finite values, so only a NaN could reach the loops and circulate
-        // there for ever; the reverb hears it as silence instead.
-        if (std::isnan (driven))
-            driven = 0.0f;
+        reverbTank.process (length,
+            [&] (int i) { return blockDc (reverbFeed[static_cast<size_t> (i)], dcCoeff, dcPreviousIn, dcPreviousOut); },
+            [&] (int i, float wetLeft, float wetRight)
+            {
+                const float dryLeft = blockLeft[i];
+                const float dryRight = blockRight[i];
+                const float outLeft = (dryLeft * dryLevel + wetLeft * wetLevel) * outputGain;
+                const float outRight = (dryRight * dryLevel + wetRight * wetLevel) * outputGain;
+                blockLeft[i] = outLeft;
+                blockRight[i] = outRight;
 
-        float wetLeft, wetRight;
-        reverbTank.process (blockDc (driven, dcBlockCoeff, dcBlockPrevIn, dcBlockPrevOut), wetLeft, wetRight);
-
-        const float outLeft = (dryLeft * dryLevel + wetLeft * wetLevel) * outputGain;
-        const float outRight = (dryRight * dryLevel + wetRight * wetLevel) * outputGain;
-        left[i] = outLeft;
-        right[i] = outRight;
-
-        const float meteredLeft = settings.meterInput ? dryLeft : outLeft;
-        const float meteredRight = settings.meterInput ? dryRight : outRight;
-        meterMeanSquareLeft += (meterSquare (meteredLeft) - meterMeanSquareLeft) * meterSmoothing;
-        meterMeanSquareRight += (meterSquare (meteredRight) - meterMeanSquareRight) * meterSmoothing;
+                const float meteredLeft = meterInput ? dryLeft : outLeft;
+                const float meteredRight = meterInput ? dryRight : outRight;
+                meanSquareLeft += (meterSquare (meteredLeft) - meanSquareLeft) * smoothing;
+                meanSquareRight += (meterSquare (meteredRight) - meanSquareRight) * smoothing;
+            });
     }
+
+    dcBlockPrevIn = dcPreviousIn;
+    dcBlockPrevOut = dcPreviousOut;
+    meterMeanSquareLeft = meanSquareLeft;
+    meterMeanSquareRight = meanSquareRight;
 }
 
 float ReverbChain::meterLevelLeft() const noexcept

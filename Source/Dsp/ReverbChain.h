@@ -2,6 +2,8 @@
 
 #include "Dsp/ReverbTank.h"
 
+#include <array>
+
 // Block settings, read once per block by the processor.
 struct ChainSettings
 {
@@ -52,4 +54,5 @@ private:
     void applyBlockSettings (const ChainSettings& settings) noexcept;
 
     bool prepared = false;
+    std::array<float, 256> reverbFeed {};   // the driven mono feed of up to this many samples at a time
 };

@@ -15,7 +15,7 @@ void ReverbTank::prepare (double newSampleRate)
     preDelay.resize (8 + elementSize);
     preDelay.delaySamples = std::clamp (preDelay.delaySamples, 1, preDelay.size());
 
-    lowCutCoeff = clampCoefficient (1.0f - expf (-502.65485f / rate));   // one pole at 80 Hz
+    lowCutCoeff = clampCoefficient (1.0f - portable::exp (-502.65485f / rate));   // one pole at 80 Hz
 
     const struct { DelayLine& line; float milliseconds; } diffusers[] = {
         { diffuser1, 4.5f }, { diffuser2, 3.3f }, { diffuser3, 5.8f }, { diffuser4, 2.7f }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dsp/DelayLine.h"
+#include "Dsp/PortableMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,12 @@ public:
     void reset() noexcept;
     void setSpread (float amount) noexcept;
     void process (float input, float& left, float& right) noexcept;
+
+    // Runs numSamples samples: the input of sample i is feed (i), and sink (i, left, right) takes its outputs.
+    // Each is called in sample order, so it may carry state of its own from sample to sample; feed runs a
+    // stretch of samples ahead of sink.
+    template <typename Feed, typename Sink>
+    void process (int numSamples, Feed&& feed, Sink&& sink) noexcept;
 
     double sampleRate = 44100.0;
     DelayLine preDelay;
@@ -46,20 +53,24 @@ public:
     float loopGain = 1.0f;
 
 private:
-    // powf and expf are among the costliest steps of a sample, yet their inputs change at most once per block
-    // (loop gain) or rarely (the cut-off sits at 400 Hz or at the tone's limit unless the tail is fading),
-    // so both are recomputed only when an input differs from the one last used. NaN never compares equal,
-    // which forces the first computation.
+    // The loop gain's inputs change at most once per block and the cut-off often sits at 400 Hz or at the
+    // tone's limit, so the power and the exponential are recomputed only when an input differs from the one
+    // last used. NaN never compares equal, which forces the first computation.
     float loopGainDecaySeconds = std::numeric_limits<float>::quiet_NaN();
     float loopGainLoopTimeSeconds = std::numeric_limits<float>::quiet_NaN();
     float dampCutOff = std::numeric_limits<float>::quiet_NaN();
+
+    portable::ExpOfNearbyArguments dampingExp;   // the cut-off moves a little from sample to sample
 
     static constexpr float diffuserGain = 0.6f;
     static constexpr float loopAllPassGain = 0.5f;
     static constexpr float directLevel = 0.35f;
 
     void updateLoopGain() noexcept;
-    void updateDampingCoefficients (float cutOff) noexcept;
+    template <typename Feed>
+    void diffuse (int numSamples, float* diffused, Feed&& feed) noexcept;
+    template <typename Sink>
+    void recirculate (int numSamples, const float* diffused, Sink&& sink) noexcept;
 };
 
 // Keeps a one-pole coefficient within 0.0001 .. 0.999.
@@ -68,44 +79,141 @@ inline float clampCoefficient (float coefficient) noexcept
     return coefficient < 0.0001f ? 0.0001f : std::min (coefficient, 0.999f);
 }
 
-// Defined here so that the chain's per-sample loop inlines it.
 inline void ReverbTank::process (float input, float& left, float& right) noexcept
 {
-    const float delayed = preDelay.tick (input);
-    lowCutState += (delayed - lowCutState) * lowCutCoeff;
-    const float lowShelved = lowCutState * lowCutGain + delayed;
+    process (1, [input] (int) { return input; }, [&left, &right] (int, float wetLeft, float wetRight)
+    {
+        left = wetLeft;
+        right = wetRight;
+    });
+}
 
-    float diffused = diffuser1.processAllPass (lowShelved, diffuserGain);
-    diffused = diffuser2.processAllPass (diffused, diffuserGain);
-    diffused = diffuser3.processAllPass (diffused, diffuserGain);
-    diffused = diffuser4.processAllPass (diffused, diffuserGain);
+// Defined here so that the chain's per-sample loop inlines it. The input side (pre-delay, low cut, diffusers)
+// does not hear the loops, so it runs over a stretch of samples first and the loops follow; each walks its
+// delay lines through pointers in runs that end where one of them wraps, with the filter states in locals.
+template <typename Feed, typename Sink>
+void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
+{
+    constexpr int stretch = 256;
+    float diffused[stretch];
 
     updateLoopGain();
 
-    const float previousLeft = outLeft;
-    const float previousRight = outRight;
+    for (int done = 0; done < numSamples; done += stretch)
+    {
+        const int length = std::min (numSamples - done, stretch);
+        diffuse (length, diffused, [&feed, done] (int i) { return feed (done + i); });
+        recirculate (length, diffused, [&sink, done] (int i, float left, float right) { sink (done + i, left, right); });
+    }
+}
 
-    const float level = (std::fabs (previousLeft) + std::fabs (previousRight)) * 0.5f;
-    envelope += (level - envelope) * (level > envelope ? 0.3f : 0.002f);
+template <typename Feed>
+void ReverbTank::diffuse (int numSamples, float* diffused, Feed&& feed) noexcept
+{
+    DelayLine* const lines[] = { &preDelay, &diffuser1, &diffuser2, &diffuser3, &diffuser4 };
+    float lowCut = lowCutState;
 
-    // A quiet tail is darkened to 400 Hz; a loud one opens up to the tone's limit.
+    inRunsWithoutWrap (lines, numSamples, [&] (int start, int length)
+    {
+        const float* const preDelayRead = preDelay.readPointer();
+        float* const preDelayWrite = preDelay.writePointer();
+        const float* const diffuser1Read = diffuser1.readPointer();
+        float* const diffuser1Write = diffuser1.writePointer();
+        const float* const diffuser2Read = diffuser2.readPointer();
+        float* const diffuser2Write = diffuser2.writePointer();
+        const float* const diffuser3Read = diffuser3.readPointer();
+        float* const diffuser3Write = diffuser3.writePointer();
+        const float* const diffuser4Read = diffuser4.readPointer();
+        float* const diffuser4Write = diffuser4.writePointer();
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float input = feed (start + i);
+            const float delayed = preDelayRead[i];
+            preDelayWrite[i] = input;
+            lowCut += (delayed - lowCut) * lowCutCoeff;
+            const float lowShelved = lowCut * lowCutGain + delayed;
+
+            float output = DelayLine::allPass (diffuser1Read[i], diffuser1Write[i], lowShelved, diffuserGain);
+            output = DelayLine::allPass (diffuser2Read[i], diffuser2Write[i], output, diffuserGain);
+            output = DelayLine::allPass (diffuser3Read[i], diffuser3Write[i], output, diffuserGain);
+            diffused[start + i] = DelayLine::allPass (diffuser4Read[i], diffuser4Write[i], output, diffuserGain);
+        }
+    });
+
+    lowCutState = lowCut;
+}
+
+template <typename Sink>
+void ReverbTank::recirculate (int numSamples, const float* diffused, Sink&& sink) noexcept
+{
+    DelayLine* const lines[] = { &loopAllPassLeft, &loopDelayLeft, &loopAllPassRight, &loopDelayRight };
+    const float rate = static_cast<float> (sampleRate);
     const float topCutOff = tone * 8500.0f + 500.0f;
-    const float followedCutOff = envelope * 40.0f * topCutOff + 200.0f;
-    updateDampingCoefficients (followedCutOff < 400.0f ? 400.0f : std::min (topCutOff, followedCutOff));
+    const float gain = loopGain;
+    float dampLeft = dampStateLeft;
+    float dampRight = dampStateRight;
+    float previousLeft = outLeft;
+    float previousRight = outRight;
+    float dampCoeff = dampCoeffLeft;
+    float cutOffInUse = dampCutOff;
+    // Twice the envelope, which spares halving the level every sample; scaling by two is exact, so the
+    // arithmetic is the same.
+    float twiceEnvelope = envelope * 2.0f;
 
-    const float inLeft = previousRight * loopGain + diffused;
-    const float inRight = previousLeft * loopGain + diffused;
+    inRunsWithoutWrap (lines, numSamples, [&] (int start, int length)
+    {
+        const float* const allPassLeftRead = loopAllPassLeft.readPointer();
+        float* const allPassLeftWrite = loopAllPassLeft.writePointer();
+        const float* const delayLeftRead = loopDelayLeft.readPointer();
+        float* const delayLeftWrite = loopDelayLeft.writePointer();
+        const float* const allPassRightRead = loopAllPassRight.readPointer();
+        float* const allPassRightWrite = loopAllPassRight.writePointer();
+        const float* const delayRightRead = loopDelayRight.readPointer();
+        float* const delayRightWrite = loopDelayRight.writePointer();
 
-    const float loopLeft = loopDelayLeft.tick (loopAllPassLeft.processAllPass (inLeft, loopAllPassGain));
-    dampStateLeft += (loopLeft - dampStateLeft) * dampCoeffLeft;
-    outLeft = dampStateLeft;
+        for (int i = 0; i < length; ++i)
+        {
+            // The envelope rises with a step of 0.3 and falls with one of 0.002: of the two products, the
+            // larger is the rising step's when the level is above the envelope and the falling step's when
+            // it is below.
+            const float rise = std::fabs (previousLeft) + std::fabs (previousRight) - twiceEnvelope;
+            twiceEnvelope += std::max (rise * 0.3f, rise * 0.002f);
 
-    const float loopRight = loopDelayRight.tick (loopAllPassRight.processAllPass (inRight, loopAllPassGain));
-    dampStateRight += (loopRight - dampStateRight) * dampCoeffRight;
-    outRight = dampStateRight;
+            // A quiet tail is darkened to 400 Hz; a loud one opens up to the tone's limit.
+            float cutOff = twiceEnvelope * 20.0f * topCutOff + 200.0f;
+            if (! (cutOff >= 400.0f && cutOff <= topCutOff))
+                cutOff = cutOff < 400.0f ? 400.0f : topCutOff;
 
-    left = diffused * directLevel + outLeft;
-    right = diffused * directLevel + outRight;
+            if (cutOff != cutOffInUse)
+            {
+                dampCoeff = clampCoefficient (1.0f - dampingExp (cutOff * -6.2831855f / rate));
+                cutOffInUse = cutOff;
+            }
+
+            const float direct = diffused[start + i];
+            const float inLeft = previousRight * gain + direct;
+            const float inRight = previousLeft * gain + direct;
+
+            const float loopLeft = delayLeftRead[i];
+            delayLeftWrite[i] = DelayLine::allPass (allPassLeftRead[i], allPassLeftWrite[i], inLeft, loopAllPassGain);
+            dampLeft += (loopLeft - dampLeft) * dampCoeff;
+
+            const float loopRight = delayRightRead[i];
+            delayRightWrite[i] = DelayLine::allPass (allPassRightRead[i], allPassRightWrite[i], inRight, loopAllPassGain);
+            dampRight += (loopRight - dampRight) * dampCoeff;
+            previousLeft = dampLeft;
+            previousRight = dampRight;
+
+            sink (start + i, direct * directLevel + dampLeft, direct * directLevel + dampRight);
+        }
+    });
+
+    dampStateLeft = outLeft = dampLeft;
+    dampStateRight = outRight = dampRight;
+    dampCoeffLeft = dampCoeffRight = dampCoeff;
+    dampCutOff = cutOffInUse;
+    envelope = twiceEnvelope * 0.5f;
 }
 
 inline void ReverbTank::updateLoopGain() noexcept
@@ -113,16 +221,7 @@ inline void ReverbTank::updateLoopGain() noexcept
     if (decaySeconds == loopGainDecaySeconds && loopTimeSeconds == loopGainLoopTimeSeconds)
         return;
 
-    loopGain = powf (10.0f, loopTimeSeconds * -3.0f / decaySeconds);
+    loopGain = portable::powerOfTen (loopTimeSeconds * -3.0f / decaySeconds);
     loopGainDecaySeconds = decaySeconds;
     loopGainLoopTimeSeconds = loopTimeSeconds;
-}
-
-inline void ReverbTank::updateDampingCoefficients (float cutOff) noexcept
-{
-    if (cutOff == dampCutOff)
-        return;
-
-    dampCoeffLeft = dampCoeffRight = clampCoefficient (1.0f - expf (cutOff * -6.2831855f / static_cast<float> (sampleRate)));
-    dampCutOff = cutOff;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -62,6 +63,63 @@ TEST (DelayLine, TickReturnsTheInputDelaySamplesLaterAcrossWraps)
             const float expected = n < c.delay ? 0.0f : static_cast<float> (n - c.delay + 1);
             ASSERT_EQ (line.tick (static_cast<float> (n + 1)), expected) << "at sample " << n;
         }
+    }
+}
+
+// Walking lines through their pointers, in runs that stop wherever one of them wraps, gives what tick and
+// processAllPass give sample by sample; lines of different sizes and delays share the runs.
+TEST (DelayLine, RunsBetweenWrapsGiveWhatTickAndAllPassGive)
+{
+    const struct { int plainSize, plainDelay, allPassSize, allPassDelay, blockSize; } cases[] = {
+        { 8, 1, 5, 2, 3 }, { 8, 8, 8, 8, 5 }, { 8, 5, 3, 1, 64 }, { 1, 1, 1, 1, 4 }, { 4800, 1632, 4800, 244, 512 }, { 4808, 4808, 4800, 1, 441 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "sizes " << c.plainSize << ", " << c.allPassSize << ", delays " << c.plainDelay << ", "
+                                         << c.allPassDelay << ", blocks of " << c.blockSize);
+        DelayLine plain, allPass, plainByTick, allPassByTick;
+        for (auto* line : { &plain, &plainByTick })
+        {
+            line->resize (c.plainSize);
+            line->delaySamples = c.plainDelay;
+        }
+        for (auto* line : { &allPass, &allPassByTick })
+        {
+            line->resize (c.allPassSize);
+            line->delaySamples = c.allPassDelay;
+        }
+
+        const int total = 3 * std::max (c.plainSize, c.allPassSize) + 2 * c.blockSize + 7;
+        DelayLine* const lines[] = { &plain, &allPass };
+        int runs = 0, processed = 0;
+        for (int start = 0; start < total; start += c.blockSize)
+        {
+            inRunsWithoutWrap (lines, std::min (c.blockSize, total - start), [&] (int, int length)
+            {
+                ASSERT_GE (length, 1);
+                ASSERT_LE (length, std::min (plain.samplesBeforeWrap(), allPass.samplesBeforeWrap()));
+                const float* const plainRead = plain.readPointer();
+                float* const plainWrite = plain.writePointer();
+                const float* const allPassRead = allPass.readPointer();
+                float* const allPassWrite = allPass.writePointer();
+
+                for (int i = 0; i < length; ++i, ++processed)
+                {
+                    const float input = static_cast<float> (processed + 1);
+                    ASSERT_EQ (plainRead[i], plainByTick.tick (input)) << "sample " << processed;
+                    plainWrite[i] = input;
+                    ASSERT_EQ (DelayLine::allPass (allPassRead[i], allPassWrite[i], input, 0.6f), allPassByTick.processAllPass (input, 0.6f))
+                        << "sample " << processed;
+                }
+                ++runs;
+            });
+        }
+
+        EXPECT_EQ (processed, total);
+        EXPECT_EQ (plain.writeIndex, plainByTick.writeIndex);
+        EXPECT_EQ (allPass.writeIndex, allPassByTick.writeIndex);
+        EXPECT_LE (runs, (total + c.blockSize - 1) / c.blockSize + 4 * total / std::min (c.plainSize, c.allPassSize) + 4);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Dsp/ChainHelpers.h"
+#include "Dsp/PortableMaths.h"
 #include "Dsp/ReverbChain.h"
 #include "DspTestSupport.h"
 
@@ -18,7 +19,23 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 
 // The chain's arithmetic transcribed step by step, recomputing every coefficient for every sample and
-// keeping nothing between samples but the signal state: the yardstick for the optimised chain's bits.
+// keeping nothing between samples but the signal state: the yardstick for the optimised chain's bits. Its
+// tanh, exp and powers of ten come from Maths: the project's own (PortableMaths), or the C library's
+// (CLibraryMaths), on which the signal path was first built.
+struct PortableMaths
+{
+    static float tanh (float x) { return portable::tanh (x); }
+    static float exp (float x) { return portable::exp (x); }
+    static float powerOfTen (float x) { return portable::powerOfTen (x); }
+};
+
+struct CLibraryMaths
+{
+    static float tanh (float x) { return tanhf (x); }
+    static float exp (float x) { return expf (x); }
+    static float powerOfTen (float x) { return powf (10.0f, x); }
+};
+
 namespace literal
 {
 struct Delay
@@ -80,6 +97,7 @@ float clampCoefficient (float c)
     return std::min (c, 0.999f);
 }
 
+template <typename Maths>
 struct Tank
 {
     double sampleRate = 44100.0;
@@ -96,7 +114,7 @@ struct Tank
     {
         sampleRate = rate;
         preDelay.resize (8 + static_cast<int> (0.1 * rate));
-        lowCutCoeff = clampCoefficient (1.0f - expf (-502.65485f / static_cast<float> (rate)));
+        lowCutCoeff = clampCoefficient (1.0f - Maths::exp (-502.65485f / static_cast<float> (rate)));
         for (Delay* d : { &diffuser1, &diffuser2, &diffuser3, &diffuser4 })
             d->resize (static_cast<int> (0.1 * rate));
         diffuser1.delaySamples = delayTime (4.5f, rate, diffuser1.size());
@@ -133,7 +151,7 @@ struct Tank
         d = diffuser2.allPass (d, 0.6f);
         d = diffuser3.allPass (d, 0.6f);
         d = diffuser4.allPass (d, 0.6f);
-        const float g = powf (10.0f, loopTimeSeconds * -3.0f / decaySeconds);
+        const float g = Maths::powerOfTen (loopTimeSeconds * -3.0f / decaySeconds);
         const float pl = outLeft, pr = outRight;
         const float level = (std::fabs (pl) + std::fabs (pr)) * 0.5f;
         const float step = level > envelope ? 0.3f : 0.002f;
@@ -141,7 +159,7 @@ struct Tank
         const float top = tone * 8500.0f + 500.0f;
         const float raw = envelope * 40.0f * top + 200.0f;
         const float cutOff = raw < 400.0f ? 400.0f : std::min (top, raw);
-        const float c = clampCoefficient (1.0f - expf (cutOff * -6.2831855f / static_cast<float> (sampleRate)));
+        const float c = clampCoefficient (1.0f - Maths::exp (cutOff * -6.2831855f / static_cast<float> (sampleRate)));
         dampCoeffLeft = dampCoeffRight = c;
         const float inLeft = pr * g + d;
         const float inRight = pl * g + d;
@@ -158,20 +176,22 @@ struct Tank
     }
 };
 
+template <typename Maths>
 float gainOf (float decibels)
 {
-    return decibels > -100.0f ? powf (10.0f, decibels * 0.05f) : 0.0f;
+    return decibels > -100.0f ? Maths::powerOfTen (decibels * 0.05f) : 0.0f;
 }
 
+template <typename Maths = PortableMaths>
 struct Chain
 {
     float meterSmoothing = 0.001f, meanSquareLeft = 0.0f, meanSquareRight = 0.0f;
-    Tank tank;
+    Tank<Maths> tank;
     float dcCoeff = 0.0f, dcIn = 0.0f, dcOut = 0.0f;
 
     void prepare (double rate)
     {
-        meterSmoothing = 1.0f - expf (-1.0f / (static_cast<float> (rate) * 0.3f));
+        meterSmoothing = 1.0f - Maths::exp (-1.0f / (static_cast<float> (rate) * 0.3f));
         meanSquareLeft = meanSquareRight = 0.0f;
         tank.prepare (rate);
         dcIn = dcOut = 0.0f;
@@ -183,12 +203,12 @@ struct Chain
         const int n = static_cast<int> (settings.predelayMs * 0.001f * static_cast<float> (tank.sampleRate));
         tank.preDelay.delaySamples = std::clamp (n, 1, tank.preDelay.size());
         const float cutTable[] = { 0.0f, -4.0f, -10.0f, -16.0f };
-        tank.lowCutGain = gainOf (cutTable[std::clamp (settings.cut80Index, 0, 3)]) - 1.0f;
+        tank.lowCutGain = gainOf<Maths> (cutTable[std::clamp (settings.cut80Index, 0, 3)]) - 1.0f;
         tank.decaySeconds = std::max (settings.decaySeconds, 0.05f);
         tank.tone = std::clamp (settings.tone, 0.0f, 1.0f);
         tank.setSpread (settings.spread);
-        const float inGain = gainOf (settings.inputDb);
-        const float outGain = gainOf (settings.outputDb);
+        const float inGain = gainOf<Maths> (settings.inputDb);
+        const float outGain = gainOf<Maths> (settings.outputDb);
         const float mix = settings.mix;
 
         for (int i = 0; i < numSamples; ++i)
@@ -200,12 +220,12 @@ struct Chain
             {
                 float t = x * 0.25f;
                 t = t >= 0.0f ? t * 0.85f : t * 1.05f;
-                y = tanhf (t) * 4.0f;
+                y = Maths::tanh (t) * 4.0f;
             }
             else
             {
                 const float u = x / 5.2f;
-                y = tanhf (u * u * u + u) * 5.2f;
+                y = Maths::tanh (u * u * u + u) * 5.2f;
             }
             const float z = dcOut * dcCoeff + (y - dcIn);
             dcIn = y;
@@ -263,7 +283,7 @@ protected:
 // range), across a change of sample rate.
 TEST_F (ReverbChainTest, GivesTheBitsOfTheLiteralArithmetic)
 {
-    literal::Chain reference;
+    literal::Chain<> reference;
     reference.prepare (sampleRate);
     std::mt19937 random (2024);
     const float levels[] = { 0.0f, 0.001f, 0.03f, 0.3f, 1.0f };
@@ -294,6 +314,88 @@ TEST_F (ReverbChainTest, GivesTheBitsOfTheLiteralArithmetic)
         }
     }
     EXPECT_GT (checkedSamples, static_cast<size_t> (3 * 48000));
+}
+
+// The sound before the chain had maths of its own: on the C library it was made with, the output stays within
+// a millionth of full scale of that arithmetic, over the four kinds of signal the benchmarks time, every
+// setting at its extremes (and in the middle) and several rates. Other C libraries round tanhf their own way,
+// which moves the old output itself by more than that.
+TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
+{
+#if defined(__GLIBC__)
+    std::vector<ChainSettings> table;
+    for (int corner = 0; corner < 1 << 6; ++corner)
+    {
+        const auto pick = [corner] (int bit, float low, float high) { return (corner >> bit & 1) != 0 ? high : low; };
+        ChainSettings settings;
+        settings.inputDb = pick (0, -12.0f, 12.0f);
+        settings.outputDb = pick (1, -12.0f, 12.0f);
+        settings.decaySeconds = pick (2, 0.5f, 8.0f);
+        settings.tone = pick (3, 0.0f, 1.0f);
+        settings.mix = pick (4, 0.35f, 1.0f);
+        settings.tubeCharacter = (corner >> 5 & 1) != 0;
+        const float predelays[] = { 0.0f, 50.0f, 100.0f };
+        const float spreads[] = { 0.0f, 0.5f, 1.0f };
+        settings.predelayMs = predelays[corner % 3];
+        settings.spread = spreads[corner / 3 % 3];
+        settings.cut80Index = corner % 4;
+        settings.meterInput = corner % 5 == 0;
+        table.push_back (settings);
+    }
+    for (bool tube : { true, false })
+    {
+        ChainSettings middle;
+        middle.predelayMs = 50.0f;
+        middle.decaySeconds = 4.25f;
+        middle.spread = 0.5f;
+        middle.mix = 0.5f;
+        middle.cut80Index = 1;
+        middle.tubeCharacter = tube;
+        table.push_back (middle);
+    }
+
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto length = static_cast<size_t> (0.5 * rate);
+        auto bursts = stereoNoise (length, 24);
+        std::fill (bursts.left.begin() + static_cast<std::ptrdiff_t> (length / 5), bursts.left.end(), 0.0f);
+        std::fill (bursts.right.begin() + static_cast<std::ptrdiff_t> (length / 5), bursts.right.end(), 0.0f);
+        const struct { const char* name; StereoSignal signal; } signals[] = {
+            { "full-scale noise", stereoNoise (length, 21) },
+            { "noise within +-0.5", stereoNoise (length, 22, 0.5f) },
+            { "noise at -36 dBFS RMS", stereoNoise (length, 23, 0.02745f) },
+            { "a burst of noise and its tail", bursts },
+        };
+
+        for (const auto& [name, input] : signals)
+        {
+            float largestDifference = 0.0f;
+            for (size_t row = 0; row < table.size(); ++row)
+            {
+                chain.prepare (rate);
+                literal::Chain<CLibraryMaths> reference;
+                reference.prepare (rate);
+                auto output = input;
+                auto expected = input;
+                for (size_t start = 0; start < length; start += 512)
+                {
+                    const int numSamples = static_cast<int> (std::min<size_t> (512, length - start));
+                    chain.process (output.left.data() + start, output.right.data() + start, numSamples, table[row]);
+                    reference.process (expected.left.data() + start, expected.right.data() + start, numSamples, table[row]);
+                }
+
+                for (size_t i = 0; i < length; ++i)
+                    largestDifference = std::max ({ largestDifference, std::fabs (output.left[i] - expected.left[i]),
+                                                    std::fabs (output.right[i] - expected.right[i]) });
+                largestDifference = std::max ({ largestDifference, std::fabs (chain.meterLevelLeft() - sqrtf (reference.meanSquareLeft)),
+                                                std::fabs (chain.meterLevelRight() - sqrtf (reference.meanSquareRight)) });
+            }
+            EXPECT_LE (largestDifference, 1e-6f) << name << " at " << rate << " Hz";
+        }
+    }
+#else
+    GTEST_SKIP() << "the C library here is not the one the old output was made with";
+#endif
 }
 
 TEST_F (ReverbChainTest, BlockSizeDoesNotChangeTheOutput)

@@ -14,7 +14,9 @@ windowsHost="$windowsBuild/tools/host/parlotta-host.exe"
 linuxBundle="$linuxBuild/Parlotta_artefacts/Release/VST3/Parlotta.vst3"
 linuxHost="$linuxBuild/tools/host/parlotta-host"
 wine="$root/tools/windows/wine.sh"
-renderTolerance=1e-5
+# The signal path computes its own tanh, exp and powers of ten rather than taking the C library's, so the two
+# builds give the same bits.
+renderTolerance=0
 
 for file in "$windowsModule" "$windowsHost" "$linuxBundle" "$linuxHost"; do
   [ -e "$file" ] || { echo "missing $file: run tools/windows/build.sh and the Linux build first" >&2; exit 1; }
@@ -207,9 +209,12 @@ check "the module carries the version resource" carriesVersionResource
 check "the Windows tests pass under Wine" windowsTestsPass
 check "info shows the identity and the eleven parameters plus Bypass" infoShowsIdentityAndParameters
 check "info matches the Linux module's" infoMatchesLinux
-check "an impulse render matches the Linux render" renderMatchesLinux --signal impulse --seconds 0.05 --tail 2
-check "a noise render with every parameter set matches the Linux render" \
+check "an impulse render is bit-identical to the Linux render" renderMatchesLinux --signal impulse --seconds 0.05 --tail 2
+check "a noise render with every parameter set is bit-identical to the Linux render" \
   renderMatchesLinux --signal noise --seconds 0.5 --tail 1.5 --rate 44100 --block 441 "${renderSettings[@]}"
+check "a loud noise render at the settings' extremes is bit-identical to the Linux render" \
+  renderMatchesLinux --signal noise --seconds 0.5 --tail 1.5 --rate 96000 --block 333 --set input=12 --set output=12 \
+  --set mix=100 --set decay=8 --set tone=0 --set spread=0 --set character=On --set cut80=-16
 check "a state saved in Windows restores in Windows" stateRoundTripsInWindows
 check "a state saved in Linux restores in Windows exactly" linuxStateRestoresInWindows
 # Last: it ends the Wine session that the checks above share.
