@@ -1,6 +1,8 @@
-// Cost per stereo sample of the plug-in's processBlock at 48 kHz in 512-sample blocks of white noise,
-// beside the framework's reverb (default parameters) as the reference and a plain stereo copy as the floor.
+// Cost per stereo sample of the plug-in's processBlock at 48 kHz in 512-sample blocks, on each of the four
+// benchmark signals, beside the framework's reverb (default parameters) on the same signals as the reference
+// and a plain stereo copy of the blocks as the floor.
 
+#include "BenchmarkSignals.h"
 #include "Processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -18,14 +20,10 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-juce::AudioBuffer<float> makeNoise()
+const std::vector<BenchmarkSignal>& signals()
 {
-    juce::AudioBuffer<float> noise (2, blockSize);
-    juce::Random random (1234);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            noise.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
-    return noise;
+    static const auto all = benchmarkSignals::make (sampleRate);
+    return all;
 }
 
 // Reports time per stereo sample rather than per block.
@@ -35,36 +33,36 @@ void countStereoSamples (benchmark::State& state)
                                                        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void pluginProcessBlock (benchmark::State& state)
+void pluginProcessBlock (benchmark::State& state, const BenchmarkSignal& signal)
 {
     ParlottaAudioProcessor processor;
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto noise = makeNoise();
+    BenchmarkBlocks blocks (signal, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
     for (auto _ : state)
     {
-        buffer.makeCopyOf (noise, true);
+        blocks.next (buffer.getWritePointer (0), buffer.getWritePointer (1));
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     countStereoSamples (state);
 }
 
-void frameworkReverb (benchmark::State& state)
+void frameworkReverb (benchmark::State& state, const BenchmarkSignal& signal)
 {
     juce::Reverb reverb;
     reverb.setSampleRate (sampleRate);
 
-    const auto noise = makeNoise();
+    BenchmarkBlocks blocks (signal, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
 
     for (auto _ : state)
     {
-        buffer.makeCopyOf (noise, true);
+        blocks.next (buffer.getWritePointer (0), buffer.getWritePointer (1));
         juce::ScopedNoDenormals noDenormals;
         reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -72,14 +70,14 @@ void frameworkReverb (benchmark::State& state)
     countStereoSamples (state);
 }
 
-void stereoCopy (benchmark::State& state)
+void stereoCopy (benchmark::State& state, const BenchmarkSignal& signal)
 {
-    const auto noise = makeNoise();
+    BenchmarkBlocks blocks (signal, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
 
     for (auto _ : state)
     {
-        buffer.makeCopyOf (noise, true);
+        blocks.next (buffer.getWritePointer (0), buffer.getWritePointer (1));
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     countStereoSamples (state);
@@ -92,11 +90,25 @@ double fastest (const std::vector<double>& times)
     return *std::min_element (times.begin(), times.end());
 }
 
-BENCHMARK (pluginProcessBlock)->Repetitions (5)->ReportAggregatesOnly (true)->ComputeStatistics ("min", fastest);
-BENCHMARK (frameworkReverb)->Repetitions (5)->ReportAggregatesOnly (true)->ComputeStatistics ("min", fastest);
-BENCHMARK (stereoCopy)->Repetitions (5)->ReportAggregatesOnly (true)->ComputeStatistics ("min", fastest);
+const std::string pluginPrefix = "plugin/";
+const std::string referencePrefix = "juce::Reverb/";
 
-// Prints the usual table and keeps each benchmark's fastest CPU time per iteration for the closing ratio.
+void registerBenchmarks()
+{
+    for (const auto& signal : signals())
+    {
+        for (const auto& [prefix, function] : { std::pair { pluginPrefix, pluginProcessBlock }, std::pair { referencePrefix, frameworkReverb },
+                                                std::pair { std::string ("copy/"), stereoCopy } })
+        {
+            benchmark::RegisterBenchmark ((prefix + signal.name).c_str(), function, std::cref (signal))
+                ->Repetitions (5)
+                ->ReportAggregatesOnly (true)
+                ->ComputeStatistics ("min", fastest);
+        }
+    }
+}
+
+// Prints the usual table and keeps each benchmark's fastest CPU time per iteration for the closing ratios.
 class RecordingReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -120,14 +132,23 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
+    registerBenchmarks();
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    const auto plugin = reporter.cpuTimes.find ("pluginProcessBlock");
-    const auto reference = reporter.cpuTimes.find ("frameworkReverb");
-    if (plugin != reporter.cpuTimes.end() && reference != reporter.cpuTimes.end())
-        std::printf ("plug-in / juce::Reverb (fastest repetitions): %.3f\n", plugin->second / reference->second);
+    std::printf ("\nplug-in / juce::Reverb per stereo sample (fastest repetitions, %g kHz, blocks of %d):\n", sampleRate / 1000.0, blockSize);
+    for (const auto& signal : signals())
+    {
+        const auto plugin = reporter.cpuTimes.find (pluginPrefix + signal.name);
+        const auto reference = reporter.cpuTimes.find (referencePrefix + signal.name);
+        if (plugin == reporter.cpuTimes.end() || reference == reporter.cpuTimes.end())
+            continue;
+
+        const double perSample = 1.0 / blockSize;
+        std::printf ("  %-10s %6.1f ns / %6.1f ns = %.3f   (%s)\n", signal.name.c_str(), plugin->second * perSample,
+                     reference->second * perSample, plugin->second / reference->second, signal.description.c_str());
+    }
 
     return 0;
 }

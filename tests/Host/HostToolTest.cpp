@@ -130,6 +130,9 @@ TEST_F (HostToolTest, BadInvocationsFailWithAMessage)
         { "state-load " + bundle + " " + shellQuoted (folder / "missing.state"), 1, "cannot open" },
         { "editor " + bundle + " --seconds 0", 2, "--seconds takes a positive number" },
         { "editor " + bundle + " --screenshot \"\"", 2, "--screenshot takes a file name" },
+        { "bench " + bundle + " --passes 0", 2, "--passes takes a positive number" },
+        { "bench " + bundle + " --passes 2.5", 2, "--passes takes a whole number" },
+        { "bench " + shellQuoted (folder / "Missing.vst3"), 1, "cannot load" },
     };
 
     for (const auto& c : cases)
@@ -168,6 +171,40 @@ TEST_F (HostToolTest, RendersTheInputAndTheTailToFloatWav)
     EXPECT_EQ (audio.numFrames(), static_cast<std::size_t> (0.75 * 44100));
     EXPECT_EQ (countNonFiniteSamples (audio), 0u);
     EXPECT_GT (measureLevels (audio)[0].peakDb, -60.0);
+}
+
+TEST_F (HostToolTest, BenchTimesThePlugInAndTheFrameworkReverbOnFourSignals)
+{
+    const auto run = runTool ("bench " + shellQuoted (bundlePath) + " --passes 1 --block 2048 --rate 44100");
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_NE (run.output.find ("44100 Hz, blocks of 2048"), std::string::npos) << run.output;
+
+    for (const std::string name : { "noise", "noise-6dB", "quiet", "bursts" })
+    {
+        std::istringstream lines (run.output);
+        std::string line;
+        bool found = false;
+
+        while (std::getline (lines, line))
+        {
+            std::istringstream words (line);
+            std::string signal, unit, referenceUnit;
+            double plugin = 0.0, reference = 0.0, ratio = 0.0;
+
+            if (! (words >> signal) || signal != name)
+                continue;
+
+            found = true;
+            ASSERT_TRUE (words >> plugin >> unit >> reference >> referenceUnit >> ratio) << line;
+            EXPECT_EQ (unit + referenceUnit, "nsns") << line;
+            EXPECT_GT (plugin, 0.0) << line;
+            EXPECT_GT (reference, 0.0) << line;
+            EXPECT_NEAR (ratio, plugin / reference, 0.06 * ratio + 0.001) << line;   // the figures are rounded
+        }
+
+        EXPECT_TRUE (found) << name << '\n' << run.output;
+    }
 }
 
 TEST_F (HostToolTest, StateSavedWithSettingsLoadsBack)

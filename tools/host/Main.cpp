@@ -4,8 +4,10 @@
 #include "AudioFile.h"
 #include "HostedPlugin.h"
 #include "RenderAnalysis.h"
+#include "RawVst3Plugin.h"
 #include "StateBlob.h"
 #include "TestSignals.h"
+#include "Timing.h"
 
 #include "Presets/FactoryPresetTable.h"
 
@@ -41,6 +43,7 @@ const char* const usage = R"(usage:
   parlotta-host state-save BUNDLE FILE [--set ID=VALUE ...]
   parlotta-host state-load BUNDLE FILE
   parlotta-host editor BUNDLE [--screenshot FILE.png] [--seconds S]
+  parlotta-host bench BUNDLE [--rate HZ] [--block N] [--passes N]
 
 BUNDLE is a .vst3 bundle. Parameters are set by ID with the plug-in's own text for the value, e.g.
 --set decay=4 --set cut80=-10 --set power=Off; --set is applied after --preset.
@@ -53,6 +56,10 @@ state-save writes the plug-in's VST3 component state; state-load restores one an
 editor shows the plug-in's editor in a window for S seconds (default 1) or until the window is closed,
 prints the editor's size and, with --screenshot, writes a PNG of the editor as its window showed it.
 It needs a display.
+bench times the plug-in, driven through its bare VST3 interfaces with default parameters, and the framework's
+juce::Reverb on four 16 s signals (full-scale noise, noise within +-0.5, noise at -36 dBFS RMS, and 0.25 s
+bursts of noise every 2 s), block by block; it prints nanoseconds per stereo sample, the fastest of the passes
+(default 5), and the ratio of the two. Defaults: --rate 48000, --block 512.
 
 Exit status: 0 on success, 1 when the host fails (bundle, files, plug-in), 2 for bad arguments.
 )";
@@ -535,6 +542,45 @@ int runEditor (const std::vector<std::string>& words)
     return 0;
 }
 
+int runBench (const std::vector<std::string>& words)
+{
+    const auto arguments = parseArguments (words, { "rate", "block", "passes" }, 1);
+    TimingSetup setup;
+
+    if (const auto rate = arguments.option ("rate"))
+        setup.sampleRate = parsePositiveNumber ("rate", *rate);
+    if (const auto block = arguments.option ("block"))
+        setup.blockSize = parseBlockSize (*block);
+    if (const auto passes = arguments.option ("passes"))
+    {
+        const auto value = parsePositiveNumber ("passes", *passes);
+        if (value != std::floor (value) || value > 1000.0)
+            throw UsageError ("--passes takes a whole number from 1 to 1000, not \"" + *passes + "\"");
+        setup.passes = static_cast<int> (value);
+    }
+
+    RawVst3Module module (arguments.positional[0]);
+    const auto signals = benchmarkSignals::make (setup.sampleRate);
+    const auto load = loadAverages();
+
+    std::cout << "bench: " << setup.sampleRate << " Hz, blocks of " << setup.blockSize << ", " << benchmarkSignals::seconds
+              << " s of each signal, fastest of " << setup.passes << " passes"
+              << (load.empty() ? "" : " (load average " + load + ")") << '\n'
+              << "  signal      plug-in   juce::Reverb  ratio\n";
+
+    for (const auto& signal : signals)
+    {
+        const auto plugin = timePlugin (module, signal, setup);
+        const auto reference = timeFrameworkReverb (signal, setup);
+
+        std::cout << "  " << std::left << std::setw (10) << signal.name << std::right << std::setw (7) << formatNumber (plugin, 1)
+                  << " ns" << std::setw (10) << formatNumber (reference, 1) << " ns" << std::setw (8) << formatNumber (plugin / reference, 3)
+                  << "   " << signal.description << '\n';
+    }
+
+    return 0;
+}
+
 int run (const std::vector<std::string>& words)
 {
     if (words.empty())
@@ -559,6 +605,8 @@ int run (const std::vector<std::string>& words)
         return runStateLoad (rest);
     if (command == "editor")
         return runEditor (rest);
+    if (command == "bench")
+        return runBench (rest);
 
     throw UsageError ("unknown command \"" + command + "\"");
 }
