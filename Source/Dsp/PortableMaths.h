@@ -103,7 +103,9 @@ constexpr float highestExpArgument = 0x1.62e42ep6f;   // above it e^x exceeds th
 
 // expm1 for the arguments that tanh gives it, |a| < 44, without branches: one reduction a = k ln2 + r with
 // the error term of r carried separately, one rational approximation of expm1 (r), then the recombination
-// that suits k. The selects pick what the classic algorithm's branches would.
+// that suits k. The selects pick what the classic algorithm's branches would. Without wholeRange, |a| stays
+// below 15.5, where k is at most 22 and two of the recombinations never apply.
+template <bool wholeRange>
 inline float expm1ForTanh (float a, bool positive) noexcept
 {
     const float ln2High = floatWithBits (0x3f317180), ln2Low = floatWithBits (0x3717f7d1);
@@ -112,7 +114,8 @@ inline float expm1ForTanh (float a, bool positive) noexcept
     const float q4 = floatWithBits (0x36867e54), q5 = floatWithBits (0xb457edbb);
 
     const std::uint32_t magnitudeBits = bitsOf (a) & 0x7fffffffu;
-    int k = static_cast<int> (inverseLn2 * a + select (positive, 0.5f, -0.5f));
+    const std::uint32_t aSign = bitsOf (a) & 0x80000000u;
+    int k = static_cast<int> (inverseLn2 * a + floatWithBits (bitsOf (0.5f) | aSign));
     k = select (magnitudeBits < 0x3f851592u, select (positive, 1, -1), k);   // below 1.5 ln2
     k = select (magnitudeBits <= 0x3eb17218u, 0, k);                         // up to 0.5 ln2: no reduction
 
@@ -136,30 +139,61 @@ inline float expm1ForTanh (float a, bool positive) noexcept
     const float forKMinusOne = 0.5f * (r - ek) - 0.5f;
     const float forKFarOut = floatWithBits (bitsOf (1.0f - (ek - r)) + kExponent) - 1.0f;
     const float forKSmall = floatWithBits (bitsOf ((1.0f - twoToMinusK) - (ek - r)) + kExponent);
-    const float forKLarge = floatWithBits (bitsOf ((r - (ek + twoToMinusK)) + 1.0f) + kExponent);
-
-    float result = select (k < 23, forKSmall, forKLarge);
-    result = select ((k <= -2) | (k > 56), forKFarOut, result);
-    result = select (k == -1, forKMinusOne, result);
-    return select (k == 0, forKZero, result);
+    if constexpr (wholeRange)
+    {
+        const float forKLarge = floatWithBits (bitsOf ((r - (ek + twoToMinusK)) + 1.0f) + kExponent);
+        float result = select (k < 23, forKSmall, forKLarge);
+        result = select ((k <= -2) | (k > 56), forKFarOut, result);
+        result = select (k == -1, forKMinusOne, result);
+        return select (k == 0, forKZero, result);
+    }
+    else
+    {
+        float result = select (k <= -2, forKFarOut, forKSmall);
+        result = select (k == -1, forKMinusOne, result);
+        return select (k == 0, forKZero, result);
+    }
 }
-} // namespace detail
 
-// Hyperbolic tangent, for every float including infinities (+-1) and NaN (NaN).
-inline float tanh (float x) noexcept
+template <bool wholeRange>
+inline float tanhOf (float x) noexcept
 {
     const std::uint32_t signBit = bitsOf (x) & 0x80000000u;
     const std::uint32_t magnitudeBits = bitsOf (x) & 0x7fffffffu;
     const float magnitude = floatWithBits (magnitudeBits);
 
     const bool fromOne = magnitudeBits >= 0x3f800000u;
-    const float em1 = detail::expm1ForTanh (select (fromOne, 2.0f * magnitude, -2.0f * magnitude), fromOne);
+    const std::uint32_t belowOneSign = fromOne ? 0u : 0x80000000u;   // expm1 of -2|x| below 1, of 2|x| above
+    const float em1 = expm1ForTanh<wholeRange> (floatWithBits (bitsOf (2.0f * magnitude) | belowOneSign), fromOne);
     const float quotient = select (fromOne, 2.0f, -em1) / (em1 + 2.0f);
 
     float result = select (fromOne, 1.0f - quotient, quotient);
-    result = select (magnitudeBits >= 0x41b00000u, 1.0f, result);                           // from 22 on
-    result = select (magnitudeBits < 0x24000000u, magnitude * (1.0f + magnitude), result);  // below 2^-55
-    return select (magnitudeBits > 0x7f800000u, x, floatWithBits (bitsOf (result) | signBit));
+    if constexpr (wholeRange)
+    {
+        result = select (magnitudeBits >= 0x41b00000u, 1.0f, result);                           // from 22 on
+        result = select (magnitudeBits < 0x24000000u, magnitude * (1.0f + magnitude), result);  // below 2^-55
+        return select (magnitudeBits > 0x7f800000u, x, floatWithBits (bitsOf (result) | signBit));
+    }
+    else
+    {
+        return floatWithBits (bitsOf (result) | signBit);
+    }
+}
+} // namespace detail
+
+// Hyperbolic tangent, for every float including infinities (+-1) and NaN (NaN).
+inline float tanh (float x) noexcept
+{
+    return detail::tanhOf<true> (x);
+}
+
+// The same bits as tanh for |x| below moderateTanhLimit (and for anything else, nothing that means anything)
+// with about a quarter fewer operations: what the far range and the special values need is left out.
+constexpr float moderateTanhLimit = 7.75f;
+
+inline float moderateTanh (float x) noexcept
+{
+    return detail::tanhOf<false> (x);
 }
 
 // e^x: 0 below -103.97 (where even the smallest subnormal is out of reach), infinity above 88.72.

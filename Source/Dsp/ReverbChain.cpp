@@ -32,14 +32,30 @@ float gainOf (float decibels) noexcept
     return std::isnan (decibels) ? 0.0f : decibelsToGain (decibels);
 }
 
-// The reverb's feed: mono sum of the two channels, input gain and drive. Both drives map infinities to finite
-// values, so only a NaN could reach the loops and circulate there for ever; the reverb hears it as silence.
+// The reverb's feed: mono sum of the two channels, input gain and drive. A stretch whose inputs all stay
+// within the drive's moderate range (every stretch of audio that is not far beyond full scale) takes the
+// faster tanh, with the same bits. Both drives map infinities to finite values, so only a NaN could reach
+// the loops and circulate there for ever; the reverb hears it as silence.
 template <typename Drive>
-void driveInto (float* feed, const float* left, const float* right, int numSamples, float inputGain, Drive drive) noexcept
+void driveInto (float* feed, const float* left, const float* right, int numSamples, float inputGain) noexcept
 {
+    int beyondModerate = 0;
     for (int i = 0; i < numSamples; ++i)
     {
-        const float driven = drive ((left[i] + right[i]) * 0.5f * inputGain);
+        feed[i] = (left[i] + right[i]) * 0.5f * inputGain;
+        beyondModerate |= ! (std::fabs (feed[i]) <= Drive::moderateInput);
+    }
+
+    if (beyondModerate == 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            feed[i] = Drive::template apply<true> (feed[i]);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float driven = Drive::apply (feed[i]);
         feed[i] = portable::select (driven != driven, 0.0f, driven);
     }
 }
@@ -114,9 +130,9 @@ void ReverbChain::process (float* left, float* right, int numSamples, const Chai
         float* const blockRight = right + start;
 
         if (settings.tubeCharacter)
-            driveInto (reverbFeed.data(), blockLeft, blockRight, length, inputGain, tubeDrive);
+            driveInto<TubeDrive> (reverbFeed.data(), blockLeft, blockRight, length, inputGain);
         else
-            driveInto (reverbFeed.data(), blockLeft, blockRight, length, inputGain, solidStateDrive);
+            driveInto<SolidStateDrive> (reverbFeed.data(), blockLeft, blockRight, length, inputGain);
 
         reverbTank.process (length,
             [&] (int i) { return blockDc (reverbFeed[static_cast<size_t> (i)], dcCoeff, dcPreviousIn, dcPreviousOut); },

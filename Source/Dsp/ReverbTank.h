@@ -22,8 +22,7 @@ public:
     void process (float input, float& left, float& right) noexcept;
 
     // Runs numSamples samples: the input of sample i is feed (i), and sink (i, left, right) takes its outputs.
-    // Each is called in sample order, so it may carry state of its own from sample to sample; feed runs a
-    // stretch of samples ahead of sink.
+    // Both are called in sample order, so they may carry state of their own from sample to sample.
     template <typename Feed, typename Sink>
     void process (int numSamples, Feed&& feed, Sink&& sink) noexcept;
 
@@ -67,10 +66,6 @@ private:
     static constexpr float directLevel = 0.35f;
 
     void updateLoopGain() noexcept;
-    template <typename Feed>
-    void diffuse (int numSamples, float* diffused, Feed&& feed) noexcept;
-    template <typename Sink>
-    void recirculate (int numSamples, const float* diffused, Sink&& sink) noexcept;
 };
 
 // Keeps a one-pole coefficient within 0.0001 .. 0.999.
@@ -88,30 +83,28 @@ inline void ReverbTank::process (float input, float& left, float& right) noexcep
     });
 }
 
-// Defined here so that the chain's per-sample loop inlines it. The input side (pre-delay, low cut, diffusers)
-// does not hear the loops, so it runs over a stretch of samples first and the loops follow; each walks its
-// delay lines through pointers in runs that end where one of them wraps, with the filter states in locals.
+// Defined here so that the chain's per-sample loop inlines it. The delay lines are walked through pointers in
+// runs that end where one of them wraps, with the filter states in locals while a run goes on.
 template <typename Feed, typename Sink>
 void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
 {
-    constexpr int stretch = 256;
-    float diffused[stretch];
-
     updateLoopGain();
 
-    for (int done = 0; done < numSamples; done += stretch)
-    {
-        const int length = std::min (numSamples - done, stretch);
-        diffuse (length, diffused, [&feed, done] (int i) { return feed (done + i); });
-        recirculate (length, diffused, [&sink, done] (int i, float left, float right) { sink (done + i, left, right); });
-    }
-}
-
-template <typename Feed>
-void ReverbTank::diffuse (int numSamples, float* diffused, Feed&& feed) noexcept
-{
-    DelayLine* const lines[] = { &preDelay, &diffuser1, &diffuser2, &diffuser3, &diffuser4 };
+    DelayLine* const lines[] = { &preDelay, &diffuser1, &diffuser2, &diffuser3, &diffuser4,
+                                 &loopAllPassLeft, &loopDelayLeft, &loopAllPassRight, &loopDelayRight };
+    const float rate = static_cast<float> (sampleRate);
+    const float topCutOff = tone * 8500.0f + 500.0f;
+    const float gain = loopGain;
     float lowCut = lowCutState;
+    float dampLeft = dampStateLeft;
+    float dampRight = dampStateRight;
+    float previousLeft = outLeft;
+    float previousRight = outRight;
+    float dampCoeff = dampCoeffLeft;
+    float cutOffInUse = dampCutOff;
+    // Twice the envelope, which spares halving the level every sample; scaling by two is exact, so the
+    // arithmetic is the same.
+    float twiceEnvelope = envelope * 2.0f;
 
     inRunsWithoutWrap (lines, numSamples, [&] (int start, int length)
     {
@@ -125,44 +118,6 @@ void ReverbTank::diffuse (int numSamples, float* diffused, Feed&& feed) noexcept
         float* const diffuser3Write = diffuser3.writePointer();
         const float* const diffuser4Read = diffuser4.readPointer();
         float* const diffuser4Write = diffuser4.writePointer();
-
-        for (int i = 0; i < length; ++i)
-        {
-            const float input = feed (start + i);
-            const float delayed = preDelayRead[i];
-            preDelayWrite[i] = input;
-            lowCut += (delayed - lowCut) * lowCutCoeff;
-            const float lowShelved = lowCut * lowCutGain + delayed;
-
-            float output = DelayLine::allPass (diffuser1Read[i], diffuser1Write[i], lowShelved, diffuserGain);
-            output = DelayLine::allPass (diffuser2Read[i], diffuser2Write[i], output, diffuserGain);
-            output = DelayLine::allPass (diffuser3Read[i], diffuser3Write[i], output, diffuserGain);
-            diffused[start + i] = DelayLine::allPass (diffuser4Read[i], diffuser4Write[i], output, diffuserGain);
-        }
-    });
-
-    lowCutState = lowCut;
-}
-
-template <typename Sink>
-void ReverbTank::recirculate (int numSamples, const float* diffused, Sink&& sink) noexcept
-{
-    DelayLine* const lines[] = { &loopAllPassLeft, &loopDelayLeft, &loopAllPassRight, &loopDelayRight };
-    const float rate = static_cast<float> (sampleRate);
-    const float topCutOff = tone * 8500.0f + 500.0f;
-    const float gain = loopGain;
-    float dampLeft = dampStateLeft;
-    float dampRight = dampStateRight;
-    float previousLeft = outLeft;
-    float previousRight = outRight;
-    float dampCoeff = dampCoeffLeft;
-    float cutOffInUse = dampCutOff;
-    // Twice the envelope, which spares halving the level every sample; scaling by two is exact, so the
-    // arithmetic is the same.
-    float twiceEnvelope = envelope * 2.0f;
-
-    inRunsWithoutWrap (lines, numSamples, [&] (int start, int length)
-    {
         const float* const allPassLeftRead = loopAllPassLeft.readPointer();
         float* const allPassLeftWrite = loopAllPassLeft.writePointer();
         const float* const delayLeftRead = loopDelayLeft.readPointer();
@@ -174,11 +129,26 @@ void ReverbTank::recirculate (int numSamples, const float* diffused, Sink&& sink
 
         for (int i = 0; i < length; ++i)
         {
-            // The envelope rises with a step of 0.3 and falls with one of 0.002: of the two products, the
-            // larger is the rising step's when the level is above the envelope and the falling step's when
-            // it is below.
-            const float rise = std::fabs (previousLeft) + std::fabs (previousRight) - twiceEnvelope;
-            twiceEnvelope += std::max (rise * 0.3f, rise * 0.002f);
+            const float input = feed (start + i);
+            const float delayed = preDelayRead[i];
+            preDelayWrite[i] = input;
+            lowCut += (delayed - lowCut) * lowCutCoeff;
+            const float lowShelved = lowCut * lowCutGain + delayed;
+
+            float direct = DelayLine::allPass (diffuser1Read[i], diffuser1Write[i], lowShelved, diffuserGain);
+            direct = DelayLine::allPass (diffuser2Read[i], diffuser2Write[i], direct, diffuserGain);
+            direct = DelayLine::allPass (diffuser3Read[i], diffuser3Write[i], direct, diffuserGain);
+            direct = DelayLine::allPass (diffuser4Read[i], diffuser4Write[i], direct, diffuserGain);
+
+            // The envelope rises with a step of 0.3 and falls with one of 0.002. Rises and falls come in runs,
+            // so a branch is well predicted, which keeps the choice out of the chain of dependent steps that
+            // runs from one sample to the next through the envelope, the damping and the loop outputs.
+            const float twiceLevel = std::fabs (previousLeft) + std::fabs (previousRight);
+            const float rise = twiceLevel - twiceEnvelope;
+            if (twiceLevel > twiceEnvelope)
+                twiceEnvelope += rise * 0.3f;
+            else
+                twiceEnvelope += rise * 0.002f;
 
             // A quiet tail is darkened to 400 Hz; a loud one opens up to the tone's limit.
             float cutOff = twiceEnvelope * 20.0f * topCutOff + 200.0f;
@@ -191,7 +161,6 @@ void ReverbTank::recirculate (int numSamples, const float* diffused, Sink&& sink
                 cutOffInUse = cutOff;
             }
 
-            const float direct = diffused[start + i];
             const float inLeft = previousRight * gain + direct;
             const float inRight = previousLeft * gain + direct;
 
@@ -209,6 +178,7 @@ void ReverbTank::recirculate (int numSamples, const float* diffused, Sink&& sink
         }
     });
 
+    lowCutState = lowCut;
     dampStateLeft = outLeft = dampLeft;
     dampStateRight = outRight = dampRight;
     dampCoeffLeft = dampCoeffRight = dampCoeff;

@@ -29,7 +29,10 @@ ParlottaAudioProcessor::ParlottaAudioProcessor()
       parameters (*this, nullptr, PluginState::treeType, createParameterLayout())
 {
     for (std::size_t index = 0; index < ParameterIds::all.size(); ++index)
-        lastFiniteValues[index] = parameters.getRawParameterValue (ParameterIds::all[index])->load();
+    {
+        rawValues[index] = parameters.getRawParameterValue (ParameterIds::all[index]);
+        lastFiniteValues[index] = rawValues[index]->load();
+    }
 }
 
 ParlottaAudioProcessor::~ParlottaAudioProcessor() = default;
@@ -54,7 +57,7 @@ void ParlottaAudioProcessor::reset()
 
 float ParlottaAudioProcessor::readParameter (std::size_t index) noexcept
 {
-    const float value = parameters.getRawParameterValue (ParameterIds::all[index])->load();
+    const float value = rawValues[index]->load();
 
     if (std::isfinite (value))
         lastFiniteValues[index] = value;
