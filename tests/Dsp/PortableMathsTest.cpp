@@ -101,6 +101,18 @@ TEST (PortableMaths, SpecialValues)
         EXPECT_TRUE (sameBits (portable::powerOfTen (c.x), c.power)) << "10^" << c.x << " gives " << portable::powerOfTen (c.x);
 }
 
+TEST (PortableMaths, ModerateTanhGivesTheBitsOfTanhWithinItsLimit)
+{
+    const auto inputs = sweep (-portable::moderateTanhLimit, portable::moderateTanhLimit, 101);
+    std::vector<float> outputs (inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i)
+        outputs[i] = portable::moderateTanh (inputs[i]);
+
+    const auto expected = tanhOfEach (inputs);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ (bitsOf (outputs[i]), bitsOf (expected[i])) << inputs[i];
+}
+
 TEST (PortableMaths, ExpOfNearbyArgumentsGivesTheBitsOfExp)
 {
     // A slow sweep, jumps across table entries and back, and values outside the finite range.

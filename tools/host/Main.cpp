@@ -58,8 +58,9 @@ prints the editor's size and, with --screenshot, writes a PNG of the editor as i
 It needs a display.
 bench times the plug-in, driven through its bare VST3 interfaces with default parameters, and the framework's
 juce::Reverb on four 16 s signals (full-scale noise, noise within +-0.5, noise at -36 dBFS RMS, and 0.25 s
-bursts of noise every 2 s), block by block; it prints nanoseconds per stereo sample, the fastest of the passes
-(default 5), and the ratio of the two. Defaults: --rate 48000, --block 512.
+bursts of noise every 2 s), block by block, the whole signal --passes times (default 5); each block counts
+with its fastest time. It prints nanoseconds per stereo sample and the ratio of the two, with the system's
+load average. Defaults: --rate 48000, --block 512.
 
 Exit status: 0 on success, 1 when the host fails (bundle, files, plug-in), 2 for bad arguments.
 )";
@@ -564,7 +565,7 @@ int runBench (const std::vector<std::string>& words)
     const auto load = loadAverages();
 
     std::cout << "bench: " << setup.sampleRate << " Hz, blocks of " << setup.blockSize << ", " << benchmarkSignals::seconds
-              << " s of each signal, fastest of " << setup.passes << " passes"
+              << " s of each signal, each block's fastest of " << setup.passes << " passes"
               << (load.empty() ? "" : " (load average " + load + ")") << '\n'
               << "  signal      plug-in   juce::Reverb  ratio\n";
 

@@ -13,30 +13,33 @@
 
 namespace
 {
-// Runs process (left, right) on every block of the signal, passes times, and returns the fastest pass.
+// Runs process (left, right) on every block of the signal, passes times, and returns the sum over the blocks of
+// each block's fastest time, per stereo sample.
 template <typename Process>
-double fastestPass (const BenchmarkSignal& signal, const TimingSetup& setup, Process&& process)
+double undisturbedTime (const BenchmarkSignal& signal, const TimingSetup& setup, Process&& process)
 {
     std::vector<float> left (static_cast<std::size_t> (setup.blockSize)), right (left.size());
     const auto numBlocks = signal.left.size() / left.size();
+    std::vector<double> fastest (numBlocks, std::numeric_limits<double>::infinity());
     BenchmarkBlocks blocks (signal, setup.blockSize);
-    auto fastest = std::numeric_limits<double>::infinity();
 
     for (int pass = 0; pass < setup.passes; ++pass)
     {
-        const auto start = std::chrono::steady_clock::now();
-
-        for (std::size_t block = 0; block < numBlocks; ++block)
+        for (auto& time : fastest)
         {
             blocks.next (left.data(), right.data());
+            const auto start = std::chrono::steady_clock::now();
             process (left.data(), right.data());
+            const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+            time = std::min (time, elapsed.count());
         }
-
-        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-        fastest = std::min (fastest, elapsed.count() / static_cast<double> (numBlocks * left.size()));
     }
 
-    return fastest;
+    double total = 0.0;
+    for (const auto time : fastest)
+        total += time;
+
+    return total / static_cast<double> (numBlocks * left.size());
 }
 } // namespace
 
@@ -48,7 +51,7 @@ double timePlugin (RawVst3Module& module, const BenchmarkSignal& signal, const T
         throw HostError ("the plug-in refuses to start processing at " + std::to_string (setup.sampleRate) + " Hz");
 
     bool processed = true;
-    const auto time = fastestPass (signal, setup, [&] (float* left, float* right)
+    const auto time = undisturbedTime (signal, setup, [&] (float* left, float* right)
     {
         float* channels[] = { left, right };
         processed = plugin.process (channels, channels, setup.blockSize) && processed;
@@ -68,7 +71,7 @@ double timeFrameworkReverb (const BenchmarkSignal& signal, const TimingSetup& se
     juce::Reverb reverb;
     reverb.setSampleRate (setup.sampleRate);
 
-    return fastestPass (signal, setup, [&] (float* left, float* right)
+    return undisturbedTime (signal, setup, [&] (float* left, float* right)
     {
         juce::ScopedNoDenormals noDenormals;
         reverb.processStereo (left, right, setup.blockSize);

@@ -7,8 +7,9 @@
 class RawVst3Module;
 
 // How long processing takes, in nanoseconds per stereo sample: a signal's blocks are copied into a buffer one
-// by one (the copy is counted) and processed in place, passes times over the whole signal; the fastest pass
-// counts, as the one least disturbed by other work on the machine.
+// by one and processed in place, passes times over the whole signal. Each block counts with the fastest of
+// its process calls (the copy is not timed): on a machine shared with other work, that is the figure least
+// disturbed by it, and every block of the signal still counts.
 struct TimingSetup
 {
     double sampleRate = 48000.0;
