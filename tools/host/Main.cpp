@@ -58,8 +58,8 @@ prints the editor's size and, with --screenshot, writes a PNG of the editor as i
 It needs a display.
 bench times the plug-in, driven through its bare VST3 interfaces with default parameters, and the framework's
 juce::Reverb on four 16 s signals (full-scale noise, noise within +-0.5, noise at -36 dBFS RMS, and 0.25 s
-bursts of noise every 2 s), block by block, the whole signal --passes times (default 5); each block counts
-with its fastest time. It prints nanoseconds per stereo sample and the ratio of the two, with the system's
+bursts of noise every 2 s), block by block, the whole signal --passes times (default 5), the passes of all
+signals and both processors taking turns; each block counts with its fastest time. It prints nanoseconds per stereo sample and the ratio of the two, with the system's
 load average. Defaults: --rate 48000, --block 512.
 
 Exit status: 0 on success, 1 when the host fails (bundle, files, plug-in), 2 for bad arguments.
@@ -569,14 +569,14 @@ int runBench (const std::vector<std::string>& words)
               << (load.empty() ? "" : " (load average " + load + ")") << '\n'
               << "  signal      plug-in   juce::Reverb  ratio\n";
 
-    for (const auto& signal : signals)
-    {
-        const auto plugin = timePlugin (module, signal, setup);
-        const auto reference = timeFrameworkReverb (signal, setup);
+    const auto timings = timeOnSignals (module, signals, setup);
 
-        std::cout << "  " << std::left << std::setw (10) << signal.name << std::right << std::setw (7) << formatNumber (plugin, 1)
-                  << " ns" << std::setw (10) << formatNumber (reference, 1) << " ns" << std::setw (8) << formatNumber (plugin / reference, 3)
-                  << "   " << signal.description << '\n';
+    for (std::size_t i = 0; i < signals.size(); ++i)
+    {
+        const auto& timing = timings[i];
+        std::cout << "  " << std::left << std::setw (10) << signals[i].name << std::right << std::setw (7) << formatNumber (timing.plugin, 1)
+                  << " ns" << std::setw (10) << formatNumber (timing.frameworkReverb, 1) << " ns" << std::setw (8)
+                  << formatNumber (timing.plugin / timing.frameworkReverb, 3) << "   " << signals[i].description << '\n';
     }
 
     return 0;

@@ -8,22 +8,25 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
-#include <vector>
+#include <memory>
 
 namespace
 {
-// Runs process (left, right) on every block of the signal, passes times, and returns the sum over the blocks of
-// each block's fastest time, per stereo sample.
-template <typename Process>
-double undisturbedTime (const BenchmarkSignal& signal, const TimingSetup& setup, Process&& process)
+// One processor on one signal: keeps the fastest time of each block over the passes.
+class BlockTimer
 {
-    std::vector<float> left (static_cast<std::size_t> (setup.blockSize)), right (left.size());
-    const auto numBlocks = signal.left.size() / left.size();
-    std::vector<double> fastest (numBlocks, std::numeric_limits<double>::infinity());
-    BenchmarkBlocks blocks (signal, setup.blockSize);
+public:
+    using Process = std::function<void (float* left, float* right)>;
 
-    for (int pass = 0; pass < setup.passes; ++pass)
+    BlockTimer (const BenchmarkSignal& signal, int blockSize, Process processToTime)
+        : blocks (signal, blockSize), left (static_cast<std::size_t> (blockSize)), right (left.size()),
+          fastest (signal.left.size() / left.size(), std::numeric_limits<double>::infinity()), process (std::move (processToTime))
+    {
+    }
+
+    void pass()
     {
         for (auto& time : fastest)
         {
@@ -35,47 +38,70 @@ double undisturbedTime (const BenchmarkSignal& signal, const TimingSetup& setup,
         }
     }
 
-    double total = 0.0;
-    for (const auto time : fastest)
-        total += time;
+    double nanosecondsPerSample() const
+    {
+        double total = 0.0;
+        for (const auto time : fastest)
+            total += time;
+        return total / static_cast<double> (fastest.size() * left.size());
+    }
 
-    return total / static_cast<double> (numBlocks * left.size());
-}
+private:
+    BenchmarkBlocks blocks;
+    std::vector<float> left, right;
+    std::vector<double> fastest;
+    Process process;
+};
 } // namespace
 
-double timePlugin (RawVst3Module& module, const BenchmarkSignal& signal, const TimingSetup& setup)
+std::vector<SignalTiming> timeOnSignals (RawVst3Module& module, const std::vector<BenchmarkSignal>& signals, const TimingSetup& setup)
 {
-    RawVst3Plugin plugin (module);
-
-    if (! plugin.setupProcessing (setup.sampleRate, setup.blockSize) || ! plugin.setActive (true) || ! plugin.setProcessing (true))
-        throw HostError ("the plug-in refuses to start processing at " + std::to_string (setup.sampleRate) + " Hz");
-
+    std::vector<std::unique_ptr<RawVst3Plugin>> plugins;
+    std::vector<std::unique_ptr<juce::Reverb>> reverbs;
+    std::vector<BlockTimer> pluginTimers, reverbTimers;
     bool processed = true;
-    const auto time = undisturbedTime (signal, setup, [&] (float* left, float* right)
-    {
-        float* channels[] = { left, right };
-        processed = plugin.process (channels, channels, setup.blockSize) && processed;
-    });
 
-    plugin.setProcessing (false);
-    plugin.setActive (false);
+    for (const auto& signal : signals)
+    {
+        auto& plugin = *plugins.emplace_back (std::make_unique<RawVst3Plugin> (module));
+        if (! plugin.setupProcessing (setup.sampleRate, setup.blockSize) || ! plugin.setActive (true) || ! plugin.setProcessing (true))
+            throw HostError ("the plug-in refuses to start processing at " + std::to_string (setup.sampleRate) + " Hz");
+
+        pluginTimers.emplace_back (signal, setup.blockSize, [&plugin, &processed, blockSize = setup.blockSize] (float* left, float* right)
+        {
+            float* channels[] = { left, right };
+            processed = plugin.process (channels, channels, blockSize) && processed;
+        });
+
+        auto& reverb = *reverbs.emplace_back (std::make_unique<juce::Reverb>());
+        reverb.setSampleRate (setup.sampleRate);
+        reverbTimers.emplace_back (signal, setup.blockSize, [&reverb, blockSize = setup.blockSize] (float* left, float* right)
+        {
+            juce::ScopedNoDenormals noDenormals;
+            reverb.processStereo (left, right, blockSize);
+        });
+    }
+
+    for (int pass = 0; pass < setup.passes; ++pass)
+        for (std::size_t i = 0; i < signals.size(); ++i)
+        {
+            pluginTimers[i].pass();
+            reverbTimers[i].pass();
+        }
+
+    for (auto& plugin : plugins)
+    {
+        plugin->setProcessing (false);
+        plugin->setActive (false);
+    }
 
     if (! processed)
         throw HostError ("the plug-in failed to process a block");
 
-    return time;
-}
-
-double timeFrameworkReverb (const BenchmarkSignal& signal, const TimingSetup& setup)
-{
-    juce::Reverb reverb;
-    reverb.setSampleRate (setup.sampleRate);
-
-    return undisturbedTime (signal, setup, [&] (float* left, float* right)
-    {
-        juce::ScopedNoDenormals noDenormals;
-        reverb.processStereo (left, right, setup.blockSize);
-    });
+    std::vector<SignalTiming> timings;
+    for (std::size_t i = 0; i < signals.size(); ++i)
+        timings.push_back ({ pluginTimers[i].nanosecondsPerSample(), reverbTimers[i].nanosecondsPerSample() });
+    return timings;
 }
 
 std::string loadAverages()
