@@ -115,7 +115,7 @@ inline float expm1ForTanh (float a, bool positive) noexcept
 
     const std::uint32_t magnitudeBits = bitsOf (a) & 0x7fffffffu;
     const std::uint32_t aSign = bitsOf (a) & 0x80000000u;
-    int k = static_cast<int> (inverseLn2 * a + floatWithBits (bitsOf (0.5f) | aSign));
+    int k = static_cast<int> (inverseLn2 * a + floatWithBits (bitsOf (0.5f) | aSign));   // |a| <= 44: in range
     k = select (magnitudeBits < 0x3f851592u, select (positive, 1, -1), k);   // below 1.5 ln2
     k = select (magnitudeBits <= 0x3eb17218u, 0, k);                         // up to 0.5 ln2: no reduction
 
@@ -162,9 +162,12 @@ inline float tanhOf (float x) noexcept
     const std::uint32_t magnitudeBits = bitsOf (x) & 0x7fffffffu;
     const float magnitude = floatWithBits (magnitudeBits);
 
+    // From 22 on (and for NaN) the result is chosen below; there expm1 works on 22 instead, so that its
+    // conversion to an integer stays in range.
+    const float bounded = select (magnitude < 22.0f, magnitude, 22.0f);
     const bool fromOne = magnitudeBits >= 0x3f800000u;
     const std::uint32_t belowOneSign = fromOne ? 0u : 0x80000000u;   // expm1 of -2|x| below 1, of 2|x| above
-    const float em1 = expm1ForTanh<wholeRange> (floatWithBits (bitsOf (2.0f * magnitude) | belowOneSign), fromOne);
+    const float em1 = expm1ForTanh<wholeRange> (floatWithBits (bitsOf (2.0f * bounded) | belowOneSign), fromOne);
     const float quotient = select (fromOne, 2.0f, -em1) / (em1 + 2.0f);
 
     float result = select (fromOne, 1.0f - quotient, quotient);
