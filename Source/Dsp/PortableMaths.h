@@ -211,36 +211,6 @@ inline float exp (float x) noexcept
     return detail::exp2OfThirtySeconds (detail::thirtyTwoOverLn2 * static_cast<double> (x));
 }
 
-// e^x with the same bits as exp, for a series of arguments that move little from one call to the next. It
-// keeps the last call's integer part of x * 32 / ln2 and its power of two while they still round the same,
-// which takes the rounding and the table look-up out of the chain of dependent steps.
-class ExpOfNearbyArguments
-{
-public:
-    float operator() (float x) noexcept
-    {
-        if (! (x >= detail::lowestExpArgument && x <= detail::highestExpArgument))
-            return exp (x);
-
-        const double z = detail::thirtyTwoOverLn2 * static_cast<double> (x);
-        double r = z - nearest;
-
-        if (! (r > -0.5 && r < 0.5))
-        {
-            const double shifted = z + detail::roundingShift;
-            nearest = shifted - detail::roundingShift;
-            scale = detail::twoToTheThirtySecond (bitsOf (shifted));
-            r = z - nearest;
-        }
-
-        return detail::scaledCubic (r, scale);
-    }
-
-private:
-    double nearest = 0.0;
-    double scale = 1.0;   // 2^(nearest / 32)
-};
-
 // 10^x: 0 where the result is below the smallest subnormal, infinity where it exceeds the largest float.
 inline float powerOfTen (float x) noexcept
 {

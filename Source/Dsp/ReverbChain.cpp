@@ -32,19 +32,24 @@ float gainOf (float decibels) noexcept
     return std::isnan (decibels) ? 0.0f : decibelsToGain (decibels);
 }
 
-// The reverb's feed: mono sum of the two channels, input gain and drive. A stretch whose inputs all stay
-// within the drive's moderate range (every stretch of audio that is not far beyond full scale) takes the
-// faster tanh, with the same bits. Both drives map infinities to finite values, so only a NaN could reach
-// the loops and circulate there for ever; the reverb hears it as silence.
+// The reverb's feed: mono sum of the two channels, input gain and drive. Both drives keep a zero as it is
+// (sign and all), so a silent stretch needs no drive; a stretch whose inputs all stay within the drive's
+// moderate range (every stretch of audio that is not far beyond full scale) takes the faster tanh, with the
+// same bits. Both drives map infinities to finite values, so only a NaN could reach the loops and circulate
+// there for ever; the reverb hears it as silence.
 template <typename Drive>
 void driveInto (float* feed, const float* left, const float* right, int numSamples, float inputGain) noexcept
 {
-    int beyondModerate = 0;
+    int beyondModerate = 0, sounding = 0;
     for (int i = 0; i < numSamples; ++i)
     {
         feed[i] = (left[i] + right[i]) * 0.5f * inputGain;
         beyondModerate |= ! (std::fabs (feed[i]) <= Drive::moderateInput);
+        sounding |= feed[i] != 0.0f;
     }
+
+    if (sounding == 0)
+        return;
 
     if (beyondModerate == 0)
     {

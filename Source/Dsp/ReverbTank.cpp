@@ -15,6 +15,7 @@ void ReverbTank::prepare (double newSampleRate)
     preDelay.resize (8 + elementSize);
     preDelay.delaySamples = std::clamp (preDelay.delaySamples, 1, preDelay.size());
 
+    damping.prepare (sampleRate);
     lowCutCoeff = clampCoefficient (1.0f - portable::exp (-502.65485f / rate));   // one pole at 80 Hz
 
     const struct { DelayLine& line; float milliseconds; } diffusers[] = {
@@ -43,7 +44,6 @@ void ReverbTank::reset() noexcept
     dampStateLeft = outLeft = 0.0f;
     dampStateRight = outRight = 0.0f;
     envelope = 0.0f;
-    dampCutOff = std::numeric_limits<float>::quiet_NaN();
 }
 
 void ReverbTank::setSpread (float amount) noexcept

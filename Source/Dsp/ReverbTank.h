@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dsp/DampingCurve.h"
 #include "Dsp/DelayLine.h"
 #include "Dsp/PortableMaths.h"
 
@@ -52,14 +53,12 @@ public:
     float loopGain = 1.0f;
 
 private:
-    // The loop gain's inputs change at most once per block and the cut-off often sits at 400 Hz or at the
-    // tone's limit, so the power and the exponential are recomputed only when an input differs from the one
-    // last used. NaN never compares equal, which forces the first computation.
+    // The loop gain's inputs change at most once per block, so the power is recomputed only when an input
+    // differs from the one last used. NaN never compares equal, which forces the first computation.
     float loopGainDecaySeconds = std::numeric_limits<float>::quiet_NaN();
     float loopGainLoopTimeSeconds = std::numeric_limits<float>::quiet_NaN();
-    float dampCutOff = std::numeric_limits<float>::quiet_NaN();
 
-    portable::ExpOfNearbyArguments dampingExp;   // the cut-off moves a little from sample to sample
+    DampingCurve damping;
 
     static constexpr float diffuserGain = 0.6f;
     static constexpr float loopAllPassGain = 0.5f;
@@ -92,8 +91,6 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
 
     DelayLine* const lines[] = { &preDelay, &diffuser1, &diffuser2, &diffuser3, &diffuser4,
                                  &loopAllPassLeft, &loopDelayLeft, &loopAllPassRight, &loopDelayRight };
-    const float rate = static_cast<float> (sampleRate);
-    const float topCutOff = tone * 8500.0f + 500.0f;
     const float gain = loopGain;
     float lowCut = lowCutState;
     float dampLeft = dampStateLeft;
@@ -101,10 +98,23 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
     float previousLeft = outLeft;
     float previousRight = outRight;
     float dampCoeff = dampCoeffLeft;
-    float cutOffInUse = dampCutOff;
+
     // Twice the envelope, which spares halving the level every sample; scaling by two is exact, so the
     // arithmetic is the same.
     float twiceEnvelope = envelope * 2.0f;
+
+    // The damping coefficient is read from the damping curve at the envelope's exponent, a linear map of the
+    // envelope. The chain of dependent steps from one sample to the next runs through the level, the
+    // coefficient and the loop outputs, so the exponent is written as the map of the envelope's step with the
+    // last envelope's share apart: only the level's own term waits for the loop outputs. The envelope keeps
+    // its own arithmetic, so rounding in the map never builds up.
+    const auto segment = damping.segmentFor (tone * 8500.0f + 500.0f);
+    constexpr float riseStep = 0.3f, fallStep = 0.002f;
+    const float perTwiceLevel = segment.slope * 0.5f;
+    const float riseKeeps = perTwiceLevel * (1.0f - riseStep), riseTakes = perTwiceLevel * riseStep;
+    const float fallKeeps = perTwiceLevel * (1.0f - fallStep);
+    const float fallTakes = perTwiceLevel * fallStep;
+    const float brightTwiceEnvelope = (segment.brightLimit - segment.offset) / perTwiceLevel;
 
     inRunsWithoutWrap (lines, numSamples, [&] (int start, int length)
     {
@@ -141,24 +151,23 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
             direct = DelayLine::allPass (diffuser4Read[i], diffuser4Write[i], direct, diffuserGain);
 
             // The envelope rises with a step of 0.3 and falls with one of 0.002. Rises and falls come in runs,
-            // so a branch is well predicted, which keeps the choice out of the chain of dependent steps that
-            // runs from one sample to the next through the envelope, the damping and the loop outputs.
+            // so a branch is well predicted, which keeps the choice out of the chain. A loud tail holds the
+            // cut-off at the tone's limit, where the exponent is not needed.
             const float twiceLevel = std::fabs (previousLeft) + std::fabs (previousRight);
             const float rise = twiceLevel - twiceEnvelope;
             if (twiceLevel > twiceEnvelope)
-                twiceEnvelope += rise * 0.3f;
-            else
-                twiceEnvelope += rise * 0.002f;
-
-            // A quiet tail is darkened to 400 Hz; a loud one opens up to the tone's limit.
-            float cutOff = twiceEnvelope * 20.0f * topCutOff + 200.0f;
-            if (! (cutOff >= 400.0f && cutOff <= topCutOff))
-                cutOff = cutOff < 400.0f ? 400.0f : topCutOff;
-
-            if (cutOff != cutOffInUse)
             {
-                dampCoeff = clampCoefficient (1.0f - dampingExp (cutOff * -6.2831855f / rate));
-                cutOffInUse = cutOff;
+                const float exponent = (twiceEnvelope * riseKeeps + segment.offset) + twiceLevel * riseTakes;
+                twiceEnvelope += rise * riseStep;
+                dampCoeff = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient : damping.coefficient (exponent, segment);
+            }
+            else
+            {
+                // A fall moves the exponent only a little from where the last envelope's share puts it, so
+                // the curve is looked up there, off the chain.
+                const float settled = twiceEnvelope * fallKeeps + segment.offset;
+                twiceEnvelope += rise * fallStep;
+                dampCoeff = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient : damping.coefficient (settled, twiceLevel, fallTakes, segment);
             }
 
             const float inLeft = previousRight * gain + direct;
@@ -182,7 +191,6 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
     dampStateLeft = outLeft = dampLeft;
     dampStateRight = outRight = dampRight;
     dampCoeffLeft = dampCoeffRight = dampCoeff;
-    dampCutOff = cutOffInUse;
     envelope = twiceEnvelope * 0.5f;
 }
 

@@ -113,20 +113,6 @@ TEST (PortableMaths, ModerateTanhGivesTheBitsOfTanhWithinItsLimit)
         ASSERT_EQ (bitsOf (outputs[i]), bitsOf (expected[i])) << inputs[i];
 }
 
-TEST (PortableMaths, ExpOfNearbyArgumentsGivesTheBitsOfExp)
-{
-    // A slow sweep, jumps across table entries and back, and values outside the finite range.
-    std::vector<float> arguments;
-    for (float x = -7.2f; x < 0.0f; x += 0.0003f)
-        arguments.push_back (x);
-    for (float x : { -0.05f, -7.0f, 3.0f, -0.3f, 100.0f, -0.3f, -200.0f, nan, -0.31f, 0.0f, infinity, -infinity, -0.3f })
-        arguments.push_back (x);
-
-    portable::ExpOfNearbyArguments nearbyExp;
-    for (float x : arguments)
-        ASSERT_TRUE (sameBits (nearbyExp (x), portable::exp (x))) << x;
-}
-
 // The signal path was first built on the GNU C library's functions; these give the same bits, so the sound did
 // not change. Other C libraries round their own way, so the comparison means something only here.
 TEST (PortableMaths, GiveTheBitsOfTheGnuCLibrary)

@@ -1,4 +1,5 @@
 #include "Dsp/ChainHelpers.h"
+#include "Dsp/DampingCurve.h"
 #include "Dsp/PortableMaths.h"
 #include "Dsp/ReverbChain.h"
 #include "DspTestSupport.h"
@@ -24,6 +25,7 @@ constexpr double pi = 3.14159265358979323846;
 // (CLibraryMaths), on which the signal path was first built.
 struct PortableMaths
 {
+    static constexpr bool followsTheDampingCurve = true;
     static float tanh (float x) { return portable::tanh (x); }
     static float exp (float x) { return portable::exp (x); }
     static float powerOfTen (float x) { return portable::powerOfTen (x); }
@@ -31,6 +33,7 @@ struct PortableMaths
 
 struct CLibraryMaths
 {
+    static constexpr bool followsTheDampingCurve = false;
     static float tanh (float x) { return tanhf (x); }
     static float exp (float x) { return expf (x); }
     static float powerOfTen (float x) { return powf (10.0f, x); }
@@ -109,10 +112,12 @@ struct Tank
     Delay loopAllPassRight, loopDelayRight;
     float dampCoeffRight = 0.5f, dampStateRight = 0.0f, outRight = 0.0f;
     float decaySeconds = 2.5f, tone = 0.5f, spread = 1.0f, loopTimeSeconds = 0.03f, envelope = 0.0f;
+    DampingCurve curve;
 
     void prepare (double rate)
     {
         sampleRate = rate;
+        curve.prepare (rate);
         preDelay.resize (8 + static_cast<int> (0.1 * rate));
         lowCutCoeff = clampCoefficient (1.0f - Maths::exp (-502.65485f / static_cast<float> (rate)));
         for (Delay* d : { &diffuser1, &diffuser2, &diffuser3, &diffuser4 })
@@ -154,12 +159,33 @@ struct Tank
         const float g = Maths::powerOfTen (loopTimeSeconds * -3.0f / decaySeconds);
         const float pl = outLeft, pr = outRight;
         const float level = (std::fabs (pl) + std::fabs (pr)) * 0.5f;
-        const float step = level > envelope ? 0.3f : 0.002f;
+        const bool rising = level > envelope;
+        const float step = rising ? 0.3f : 0.002f;
+        const float previousEnvelope = envelope;
         envelope += (level - envelope) * step;
         const float top = tone * 8500.0f + 500.0f;
-        const float raw = envelope * 40.0f * top + 200.0f;
-        const float cutOff = raw < 400.0f ? 400.0f : std::min (top, raw);
-        const float c = clampCoefficient (1.0f - Maths::exp (cutOff * -6.2831855f / static_cast<float> (sampleRate)));
+        float c;
+        if constexpr (Maths::followsTheDampingCurve)
+        {
+            // The curve at the envelope's exponent, a rise's in one go, a fall's as a short move from where
+            // the last envelope's share puts it.
+            const auto segment = curve.segmentFor (top);
+            const float perTwiceLevel = segment.slope * 0.5f;
+            const float twiceLevel = level * 2.0f;
+            const float settled = previousEnvelope * 2.0f * (perTwiceLevel * (1.0f - step)) + segment.offset;
+            if (envelope * 2.0f >= (segment.brightLimit - segment.offset) / perTwiceLevel)
+                c = segment.brightCoefficient;
+            else if (rising)
+                c = curve.coefficient (settled + twiceLevel * (perTwiceLevel * step), segment);
+            else
+                c = curve.coefficient (settled, twiceLevel, perTwiceLevel * step, segment);
+        }
+        else
+        {
+            const float raw = envelope * 40.0f * top + 200.0f;
+            const float cutOff = raw < 400.0f ? 400.0f : std::min (top, raw);
+            c = clampCoefficient (1.0f - Maths::exp (cutOff * -6.2831855f / static_cast<float> (sampleRate)));
+        }
         dampCoeffLeft = dampCoeffRight = c;
         const float inLeft = pr * g + d;
         const float inRight = pl * g + d;
@@ -318,8 +344,10 @@ TEST_F (ReverbChainTest, GivesTheBitsOfTheLiteralArithmetic)
 
 // The sound before the chain had maths of its own: on the C library it was made with, the output stays within
 // a millionth of full scale of that arithmetic, over the four kinds of signal the benchmarks time, every
-// setting at its extremes (and in the middle) and several rates. Other C libraries round tanhf their own way,
-// which moves the old output itself by more than that.
+// setting at its extremes (and in the middle) and several rates. Where gains take a render beyond full scale
+// (up to about 30 at +12 dB in and out), the bound is a millionth of its peak: there a float's own step exceeds
+// a millionth, so any change in rounding moves the output by more. Other C libraries round tanhf their own
+// way, which moves the old output itself by more than that.
 TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
 {
 #if defined(__GLIBC__)
@@ -369,7 +397,7 @@ TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
 
         for (const auto& [name, input] : signals)
         {
-            float largestDifference = 0.0f;
+            float largestDifference = 0.0f;   // as a share of full scale or of the render's peak
             for (size_t row = 0; row < table.size(); ++row)
             {
                 chain.prepare (rate);
@@ -384,11 +412,16 @@ TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
                     reference.process (expected.left.data() + start, expected.right.data() + start, numSamples, table[row]);
                 }
 
+                float peak = 1.0f, difference = 0.0f;
                 for (size_t i = 0; i < length; ++i)
-                    largestDifference = std::max ({ largestDifference, std::fabs (output.left[i] - expected.left[i]),
-                                                    std::fabs (output.right[i] - expected.right[i]) });
-                largestDifference = std::max ({ largestDifference, std::fabs (chain.meterLevelLeft() - sqrtf (reference.meanSquareLeft)),
-                                                std::fabs (chain.meterLevelRight() - sqrtf (reference.meanSquareRight)) });
+                {
+                    peak = std::max ({ peak, std::fabs (expected.left[i]), std::fabs (expected.right[i]) });
+                    difference = std::max ({ difference, std::fabs (output.left[i] - expected.left[i]),
+                                             std::fabs (output.right[i] - expected.right[i]) });
+                }
+                difference = std::max ({ difference, std::fabs (chain.meterLevelLeft() - sqrtf (reference.meanSquareLeft)),
+                                         std::fabs (chain.meterLevelRight() - sqrtf (reference.meanSquareRight)) });
+                largestDifference = std::max (largestDifference, difference / peak);
             }
             EXPECT_LE (largestDifference, 1e-6f) << name << " at " << rate << " Hz";
         }
@@ -572,6 +605,18 @@ TEST_F (ReverbChainTest, DriveShapesTheMonoSumOfTheInput)
         processed ({ { c.left }, { c.right } }, settings);
 
         EXPECT_NEAR (chain.dcBlockPrevIn, c.driven, 1e-6f);
+    }
+}
+
+// A silent stretch skips the drive, which is exact only because both drives give back a zero as it is.
+TEST (Drives, KeepAZeroAndItsSign)
+{
+    for (float zero : { 0.0f, -0.0f })
+    {
+        EXPECT_EQ (bitsOf (TubeDrive::apply (zero)), bitsOf (zero));
+        EXPECT_EQ (bitsOf (TubeDrive::apply<true> (zero)), bitsOf (zero));
+        EXPECT_EQ (bitsOf (SolidStateDrive::apply (zero)), bitsOf (zero));
+        EXPECT_EQ (bitsOf (SolidStateDrive::apply<true> (zero)), bitsOf (zero));
     }
 }
 
