@@ -74,27 +74,21 @@ constexpr std::uint64_t exp2Table[32] = {
 // the table, the second is a cubic in r.
 constexpr double roundingShift = 0x1.8p+52;   // adding and removing it rounds to the nearest integer
 
-inline double twoToTheThirtySecond (std::uint64_t nearestBits) noexcept   // bits of z + roundingShift
-{
-    return doubleWithBits (exp2Table[nearestBits % 32] + (nearestBits << 47));
-}
-
-inline float scaledCubic (double r, double scale) noexcept
+// 2^(z/32) rounded to float, for z well inside the range of float results.
+inline float exp2OfThirtySeconds (double z) noexcept
 {
     constexpr double c3 = 0x1.c6af84b912394p-5 / (32.0 * 32.0 * 32.0);
     constexpr double c2 = 0x1.ebfce50fac4f3p-3 / (32.0 * 32.0);
     constexpr double c1 = 0x1.62e42ff0c52d6p-1 / 32.0;
 
+    const double shifted = z + roundingShift;
+    const std::uint64_t nearestBits = bitsOf (shifted);
+    const double scale = doubleWithBits (exp2Table[nearestBits % 32] + (nearestBits << 47));
+    const double r = z - (shifted - roundingShift);
+
     const double upper = c3 * r + c2;
     const double lower = c1 * r + 1.0;
     return static_cast<float> ((upper * (r * r) + lower) * scale);
-}
-
-// 2^(z/32) rounded to float, for z well inside the range of float results.
-inline float exp2OfThirtySeconds (double z) noexcept
-{
-    const double shifted = z + roundingShift;
-    return scaledCubic (z - (shifted - roundingShift), twoToTheThirtySecond (bitsOf (shifted)));
 }
 
 constexpr double thirtyTwoOverLn2 = 0x1.71547652b82fep+0 * 32.0;
