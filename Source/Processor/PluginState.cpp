@@ -31,6 +31,7 @@ void dropValuesThatAreNoNumbers (juce::ValueTree& state)
             child.removeProperty (valueProperty, nullptr);
     }
 }
+
 // A parameter that the restored tree does not mention keeps its present value rather than falling back to its
 // default, so its child is added with that value before the tree is swapped in.
 void addChildrenForParametersNotMentioned (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
@@ -44,6 +45,19 @@ void addChildrenForParametersNotMentioned (juce::ValueTree& state, juce::AudioPr
                                                                  { valueProperty, parameters.getRawParameterValue (id)->load() } }),
                                nullptr);
     }
+}
+
+juce::ValueTree stateFromXml (const juce::XmlElement* xml)
+{
+    if (xml == nullptr || ! xml->hasTagName (treeType.toString()))
+        return {};
+
+    auto state = juce::ValueTree::fromXml (*xml);
+
+    if (state.isValid())
+        dropValuesThatAreNoNumbers (state);
+
+    return state;
 }
 } // namespace
 
@@ -69,17 +83,24 @@ void restore (juce::AudioProcessorValueTreeState& parameters, const void* data, 
     const auto* text = static_cast<const char*> (data) + headerSize;
     const auto available = (size_t) std::min (sizeInBytes - headerSize, textLength);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
-    const auto xml = UntrustedXml::parse (juce::MemoryBlock (text, zero != nullptr ? (size_t) (zero - text) : available));
+    auto state = readStateXml (juce::MemoryBlock (text, zero != nullptr ? (size_t) (zero - text) : available));
 
-    if (xml == nullptr || ! xml->hasTagName (treeType.toString()))
-        return;
+    if (state.isValid())
+        replaceState (parameters, std::move (state));
+}
 
-    auto state = juce::ValueTree::fromXml (*xml);
+juce::ValueTree readStateXml (const juce::MemoryBlock& utf8Text)
+{
+    return stateFromXml (UntrustedXml::parse (utf8Text).get());
+}
 
-    if (! state.isValid())
-        return;
+juce::ValueTree readStateXml (const juce::String& text)
+{
+    return stateFromXml (UntrustedXml::parse (text).get());
+}
 
-    dropValuesThatAreNoNumbers (state);
+void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state)
+{
     addChildrenForParametersNotMentioned (state, parameters);
     parameters.replaceState (state);
 }
