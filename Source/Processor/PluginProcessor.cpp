@@ -16,7 +16,7 @@ bool isOn (float switchValue) noexcept { return switchValue > 0.5f; }
 constexpr std::size_t parameterIndex (std::string_view id)
 {
     std::size_t index = 0;
-    while (ParameterIds::all[index] != id)
+    while (parameterSpecs[index].id != id)
         ++index;
     return index;
 }
@@ -28,8 +28,8 @@ ParlottaAudioProcessor::ParlottaAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, PluginState::treeType, createParameterLayout())
 {
-    for (std::size_t index = 0; index < ParameterIds::all.size(); ++index)
-        lastFiniteValues[index] = parameters.getRawParameterValue (ParameterIds::all[index])->load();
+    for (std::size_t index = 0; index < parameterSpecs.size(); ++index)
+        lastFiniteValues[index] = parameters.getRawParameterValue (parameterSpecs[index].id)->load();
 }
 
 ParlottaAudioProcessor::~ParlottaAudioProcessor() = default;
@@ -54,7 +54,7 @@ void ParlottaAudioProcessor::reset()
 
 float ParlottaAudioProcessor::readParameter (std::size_t index) noexcept
 {
-    const float value = parameters.getRawParameterValue (ParameterIds::all[index])->load();
+    const float value = parameters.getRawParameterValue (parameterSpecs[index].id)->load();
 
     if (std::isfinite (value))
         lastFiniteValues[index] = value;

@@ -54,7 +54,7 @@ private:
     ReverbChain chain;
     // The last finite value read of each parameter, in layout order: a host can send NaN, which the
     // parameters store as it is, and a block then keeps the value it had.
-    std::array<float, ParameterIds::all.size()> lastFiniteValues {};
+    std::array<float, parameterSpecs.size()> lastFiniteValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParlottaAudioProcessor)
 };

@@ -8,6 +8,7 @@
 #include "TestSignals.h"
 
 #include "Presets/FactoryPresetTable.h"
+#include "Processor/ParameterIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +31,27 @@ constexpr double defaultEditorSeconds = 1.0;
 constexpr double longestDefaultTailSeconds = 60.0;
 constexpr double progressFromSeconds = 30.0; // renders of more audio than this report their progress
 
-// The plug-in's parameter IDs, to name the parameters in the lists that "info" and "state-load" print.
-constexpr const char* knownParameterIds[] = { "input", "predelay", "decay", "tone",  "spread", "mix",
-                                              "output", "cut80",   "character", "vu", "power", HostedPlugin::bypassId };
+// The plug-in's parameter IDs and the wrapper's bypass, to name the parameters in the lists that "info" and
+// "state-load" print.
+std::vector<std::string> knownParameterIds()
+{
+    std::vector<std::string> ids;
 
-const char* const usage = R"(usage:
+    for (const auto& spec : parameterSpecs)
+        ids.emplace_back (spec.id);
+
+    ids.emplace_back (HostedPlugin::bypassId);
+    return ids;
+}
+
+std::string usage()
+{
+    std::string ids;
+
+    for (const auto& id : knownParameterIds())
+        ids += " " + id;
+
+    return R"(usage:
   parlotta-host info BUNDLE
   parlotta-host render BUNDLE (--in FILE.wav | --signal impulse|noise|sine|silence [--seconds S])
                 --out FILE.wav [--rate HZ] [--block N] [--preset NAME] [--set ID=VALUE ...] [--tail S]
@@ -44,7 +61,7 @@ const char* const usage = R"(usage:
 
 BUNDLE is a .vst3 bundle. Parameters are set by ID with the plug-in's own text for the value, e.g.
 --set decay=4 --set cut80=-10 --set power=Off; --set is applied after --preset.
-IDs: input predelay decay tone spread mix output cut80 character vu power bypass
+IDs:)" + ids + R"(
 
 render writes 32-bit float stereo WAV. Defaults: --rate 48000 (or the input file's rate), --block 512,
 --seconds 1, --tail the plug-in's reported tail. Test signals: a full-scale impulse, or -6 dBFS white
@@ -56,6 +73,7 @@ It needs a display.
 
 Exit status: 0 on success, 1 when the host fails (bundle, files, plug-in), 2 for bad arguments.
 )";
+}
 
 // Bad arguments: reported with a pointer to the usage text.
 class UsageError : public std::runtime_error
@@ -219,7 +237,7 @@ std::map<int, std::string> knownIdsByIndex (const HostedPlugin& plugin)
 {
     std::map<int, std::string> ids;
 
-    for (const auto* id : knownParameterIds)
+    for (const auto& id : knownParameterIds())
     {
         try
         {
@@ -545,7 +563,7 @@ int run (const std::vector<std::string>& words)
 
     if (command == "--help" || command == "-h" || command == "help")
     {
-        std::cout << usage;
+        std::cout << usage();
         return 0;
     }
 
