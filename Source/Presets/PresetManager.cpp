@@ -44,6 +44,7 @@ juce::String PresetManager::getPresetName (int index) const
 int PresetManager::getCurrentPresetIndex() const { return currentIndex; }
 juce::String PresetManager::getCurrentPresetName() const { return getPresetName (currentIndex); }
 bool PresetManager::isCurrentPresetModified() const { return modified; }
+juce::AudioProcessorValueTreeState& PresetManager::getParameters() const noexcept { return parameters; }
 
 void PresetManager::loadPreset (int index)
 {

@@ -40,6 +40,8 @@ public:
     int getCurrentPresetIndex() const;
     juce::String getCurrentPresetName() const;
     bool isCurrentPresetModified() const;
+    // The parameters the presets are applied to.
+    juce::AudioProcessorValueTreeState& getParameters() const noexcept;
 
     void loadPreset (int index);
     // Selects the preset that "currentPreset" names (the lowest index of that exact name) without applying it.
