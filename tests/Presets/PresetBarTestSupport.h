@@ -176,6 +176,9 @@ protected:
         bar->setBounds (100, 100, width, height);
         bar->addToDesktop (0);
         bar->setVisible (true);
+        // The window is active, as a host's window is when the user clicks in it; a menu closes at once otherwise.
+        bar->toFront (true);
+        runMessageLoop (30);
         return *bar;
     }
 
