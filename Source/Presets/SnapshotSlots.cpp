@@ -42,7 +42,10 @@ void SnapshotSlots::recall (const juce::String& snapshot, juce::AudioProcessorVa
 
         if (auto* parameter = parameters.getParameter (id))
         {
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) child[PluginState::valueProperty]));
+            // Only what changes is written, so the host hears of no change that did not happen.
+            if (const auto value = parameter->convertTo0to1 ((float) child[PluginState::valueProperty]); value != parameter->getValue())
+                parameter->setValueNotifyingHost (value);
+
             written.add (id);
         }
     }
