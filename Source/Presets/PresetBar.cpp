@@ -2,12 +2,12 @@
 
 #include "Presets/NativePresetBarDialogs.h"
 #include "Presets/PresetBarPainter.h"
+#include "Presets/PresetExchangeFile.h"
 #include "Presets/PresetMenu.h"
 
 namespace
 {
-const juce::String presetFileExtension { "qvpreset" };
-const juce::String presetFilePattern { "*.qvpreset" };
+const juce::String presetFilePattern { "*." + PresetExchangeFile::fileExtension };
 
 // Where preset files are looked for and suggested; juce::File() when the system has no such folder.
 juce::File documentsFolder()
@@ -205,10 +205,13 @@ void PresetBar::import()
 void PresetBar::exportCurrent()
 {
     const auto index = manager.getCurrentPresetIndex();
+    // The preset's name as a file name (without the characters that file names may not hold); with no preset
+    // current, only the folder.
     const auto fileName = juce::File::createLegalFileName (manager.getCurrentPresetName());
     const auto folder = documentsFolder();
-    const auto suggestion = fileName.isEmpty() || folder == juce::File() ? folder
-                                                                          : folder.getChildFile (fileName + "." + presetFileExtension);
+    const auto suggestion = fileName.isEmpty() || folder == juce::File()
+                                ? folder
+                                : folder.getChildFile (fileName + "." + PresetExchangeFile::fileExtension);
 
     systemDialogs->chooseFileToSave ("Export Preset", suggestion, presetFilePattern,
                                      [bar = juce::Component::SafePointer<PresetBar> (this), index] (const juce::File& file)
@@ -222,7 +225,8 @@ void PresetBar::exportCurrent()
 // before the one that the extension makes of it, so that one is asked about here.
 void PresetBar::exportChosen (int index, const juce::File& chosen)
 {
-    const auto file = chosen.hasFileExtension (presetFileExtension) ? chosen : chosen.withFileExtension (presetFileExtension);
+    const auto& extension = PresetExchangeFile::fileExtension;
+    const auto file = chosen.hasFileExtension (extension) ? chosen : chosen.withFileExtension (extension);
 
     if (file == chosen || ! file.exists())
     {

@@ -8,6 +8,9 @@
 // with the attributes "name", "product" and "state" (the snapshot's XML text), extension "qvpreset".
 namespace PresetExchangeFile
 {
+// The extension that preset files carry.
+inline const juce::String fileExtension { "qvpreset" };
+
 // A snapshot takes a few kilobytes; anything far beyond is not a preset file.
 inline constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
 

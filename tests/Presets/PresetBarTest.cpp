@@ -325,12 +325,18 @@ TEST_F (PresetBarTest, ExportWritesAPresetFileWithThePresetExtension)
     EXPECT_TRUE (system->warnings.empty()) << "a cancelled chooser reports nothing";
 }
 
-TEST_F (PresetBarTest, ExportSuggestsAFileNameThatIsLegal)
+// The preset's whole name, without what a file name may not hold.
+TEST_F (PresetBarTest, ExportSuggestsAFileNamedAfterThePreset)
 {
-    ASSERT_TRUE (manager->saveAsNewPreset ("Dark/Light: A|B"));
-    click (Zone::exportPreset);
-    ASSERT_EQ (system->fileRequests.size(), 1u);
-    EXPECT_EQ (system->fileRequests.back().file.getFileName(), "DarkLight AB.qvpreset");
+    const std::pair<const char*, const char*> cases[] { { "Dark/Light: A|B", "DarkLight AB.qvpreset" },
+                                                         { "Mix 1.5", "Mix 1.5.qvpreset" } };
+
+    for (const auto& [presetName, fileName] : cases)
+    {
+        ASSERT_TRUE (manager->saveAsNewPreset (presetName));
+        click (Zone::exportPreset);
+        EXPECT_EQ (system->fileRequests.back().file.getFileName(), fileName);
+    }
 
     selectNoPreset();
     click (Zone::exportPreset);
