@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+// A fresh, empty home folder for the life of the object, so that the settings file and the user presets start
+// absent; the previous home comes back afterwards.
+class ScopedHome
+{
+public:
+    ScopedHome()
+        : previousHome (std::getenv ("HOME")), previousConfig (std::getenv ("XDG_CONFIG_HOME"))
+    {
+        folder.createDirectory();
+        setHome (folder.getFullPathName());
+    }
+
+    ~ScopedHome()
+    {
+        setHome (previousHome, previousConfig);
+        folder.deleteRecursively();
+    }
+
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::File settingsFolder() const { return folder.getChildFile (".config/Quorvane"); }
+    juce::File settingsFile() const { return settingsFolder().getChildFile ("Parlotta.settings"); }
+
+    void writeSettings (const juce::String& content) const
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText (content);
+    }
+
+    // The settings file as the framework writes it, holding this text as the stored width.
+    void storeWidthText (const juce::String& width) const
+    {
+        writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"windowWidth\" val=\"" + width
+                       + "\"/>\n</PROPERTIES>\n");
+    }
+
+private:
+    static void setHome (const juce::String& home, const juce::String& config = {})
+    {
+        setenv ("HOME", home.toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", (config.isNotEmpty() ? config : home + "/.config").toRawUTF8(), 1);
+    }
+
+    const juce::File folder = juce::File::createTempFile ("home");
+    juce::String previousHome, previousConfig;
+};
+
+// A mouse event of the main mouse source at a position in the component.
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto where = position.toFloat();
+    return { juce::Desktop::getInstance().getMainMouseSource(), where, {}, juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now,
+             where, now, 1, false };
+}
+
+inline juce::MouseWheelDetails wheelDelta (float deltaY, float deltaX = 0.0f)
+{
+    juce::MouseWheelDetails wheel;
+    wheel.deltaX = deltaX;
+    wheel.deltaY = deltaY;
+    wheel.isReversed = false;
+    wheel.isSmooth = false;
+    wheel.isInertial = false;
+    return wheel;
+}
