@@ -1,9 +1,17 @@
 #pragma once
 
+#include "Editor/PluginEditor.h"
+#include "Processor/PluginProcessor.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <X11/Xlib.h>
+#endif
+
 #include <cstdlib>
+#include <memory>
 
 // A fresh, empty home folder for the life of the object, so that the settings file and the user presets start
 // absent; the previous home comes back afterwards.
@@ -51,6 +59,23 @@ private:
     juce::String previousHome, previousConfig;
 };
 
+// Puts the component in a window of its own, as a host shows an editor; screen readers reach only such windows.
+inline void showOnDesktop (juce::Component& component)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // Xlib ends the process on any X error unless the program has a handler of its own. Errors are harmless here:
+    // a virtual display without a window manager lacks atoms that the framework's windows set.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+   #endif
+    component.addToDesktop (0);
+    component.setVisible (true);
+}
+
+inline ParlottaAudioProcessorEditor* asPanel (juce::AudioProcessorEditor* editor)
+{
+    return dynamic_cast<ParlottaAudioProcessorEditor*> (editor);
+}
+
 // A mouse event of the main mouse source at a position in the component.
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position)
 {
@@ -71,4 +96,28 @@ inline juce::MouseWheelDetails wheelDelta (float deltaY, float deltaX = 0.0f)
     wheel.isSmooth = false;
     wheel.isInertial = false;
     return wheel;
+}
+
+// The component's own painting and its children's, in an image of its size, as a full repaint draws it.
+inline juce::Image renderWhole (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+// The number of pixels that differ between two images of the same size.
+inline int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return -1;
+
+    int count = 0;
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
+                ++count;
+
+    return count;
 }
