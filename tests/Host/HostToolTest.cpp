@@ -38,7 +38,7 @@ struct ToolRun
     std::string output; // stdout and stderr together
 };
 
-// The launcher, when given, runs the tool (e.g. "xvfb-run -a ").
+// The launcher, when given, runs the tool (e.g. "DISPLAY=:65535 ").
 ToolRun runTool (const std::string& arguments, const std::string& launcher = {})
 {
     ToolRun run;
@@ -77,12 +77,12 @@ std::string parameterRow (const std::string& output, const std::string& id)
 std::string shellQuoted (const fs::path& path) { return "\"" + path.string() + "\""; }
 
 #ifndef _WIN32
-// Runs the tool in a virtual X display of the given size, with a home folder of its own, so that no settings
-// file of the user's decides the editor's width.
+// Runs the tool in a virtual X display of its own with a screen of the given size, and with a home folder of its
+// own, so that no settings file of the user's decides the editor's width.
 std::string inVirtualDisplay (const fs::path& home, const std::string& screen = "1280x1024x24")
 {
-    return "HOME=" + shellQuoted (home) + " XDG_CONFIG_HOME=" + shellQuoted (home / ".config") + " xvfb-run -a -s '-screen 0 "
-           + screen + "' ";
+    return "HOME=" + shellQuoted (home) + " XDG_CONFIG_HOME=" + shellQuoted (home / ".config") + " PARLOTTA_SCREEN=" + screen
+           + " \"" + PARLOTTA_WITH_DISPLAY + "\" ";
 }
 #endif
 
