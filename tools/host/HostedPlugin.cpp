@@ -417,11 +417,7 @@ HostedEditor::~HostedEditor() = default;
 
 EditorInfo HostedEditor::size() const { return { window->editor->getWidth(), window->editor->getHeight() }; }
 
-bool HostedEditor::run (double seconds)
-{
-    runMessageLoop (seconds, window->window);
-    return ! window->window.closePressed;
-}
+void HostedEditor::run (double seconds) { runMessageLoop (seconds, window->window); }
 
 ImageData HostedEditor::screenshot() const
 {

@@ -72,9 +72,8 @@ public:
     HostedEditor& operator= (const HostedEditor&) = delete;
 
     EditorInfo size() const;
-    // Runs the message loop for the given number of seconds, or until the window's close button is pressed;
-    // returns false once it has been pressed.
-    bool run (double seconds);
+    // Runs the message loop for the given number of seconds, or until the window's close button is pressed.
+    void run (double seconds);
     // The editor's pixels as its window shows them. Throws HostError when the window is not wholly on the screen.
     ImageData screenshot() const;
 
