@@ -3,6 +3,7 @@
 # parallel test runs never share a display. Display numbers start at 100: the framework connects programs
 # without DISPLAY to :0, which must never be a test's server that goes away under them.
 # Usage: tools/with-display.sh COMMAND [ARGS...]
+# PARLOTTA_SCREEN sets the screen's size and depth (default 2560x1600x24).
 set -uo pipefail
 
 work="$(mktemp -d)"
@@ -17,7 +18,7 @@ trap cleanUp EXIT
 first=$((100 + RANDOM % 800))
 for display in $(seq "$first" $((first + 50))); do
   : >"$work/ready"
-  Xvfb ":$display" -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
+  Xvfb ":$display" -displayfd 3 -screen 0 "${PARLOTTA_SCREEN:-2560x1600x24}" -nolisten tcp 3>"$work/ready" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 200); do
     [ -s "$work/ready" ] && break

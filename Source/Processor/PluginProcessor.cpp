@@ -1,5 +1,6 @@
 #include "Processor/PluginProcessor.h"
 
+#include "Editor/PluginEditor.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/PluginState.h"
 
@@ -118,7 +119,7 @@ bool ParlottaAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* ParlottaAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ParlottaAudioProcessorEditor (*this);
 }
 
 bool ParlottaAudioProcessor::hasEditor() const { return true; }

@@ -5,6 +5,7 @@
 #include "HostedPlugin.h"
 #include "RenderAnalysis.h"
 #include "StateBlob.h"
+#include "StoredEditorWidth.h"
 #include "TestSignals.h"
 
 #include "Presets/FactoryPresetTable.h"
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -57,7 +59,7 @@ std::string usage()
                 --out FILE.wav [--rate HZ] [--block N] [--preset NAME] [--set ID=VALUE ...] [--tail S]
   parlotta-host state-save BUNDLE FILE [--set ID=VALUE ...]
   parlotta-host state-load BUNDLE FILE
-  parlotta-host editor BUNDLE [--screenshot FILE.png] [--seconds S]
+  parlotta-host editor BUNDLE [--screenshot FILE.png] [--seconds S] [--width W]
 
 BUNDLE is a .vst3 bundle. Parameters are set by ID with the plug-in's own text for the value, e.g.
 --set decay=4 --set cut80=-10 --set power=Off; --set is applied after --preset.
@@ -69,6 +71,8 @@ noise or 440 Hz sine, on both channels.
 state-save writes the plug-in's VST3 component state; state-load restores one and lists the parameters.
 editor shows the plug-in's editor in a window for S seconds (default 1) or until the window is closed,
 prints the editor's size and, with --screenshot, writes a PNG of the editor as its window showed it.
+--width opens it at that width (the plug-in keeps it within its limits) by storing the width in the
+plug-in's settings file for the time the editor is open; the file is put back as it was afterwards.
 It needs a display.
 
 Exit status: 0 on success, 1 when the host fails (bundle, files, plug-in), 2 for bad arguments.
@@ -159,6 +163,16 @@ int parseBlockSize (const std::string& text)
 
     if (value != std::floor (value) || value > 65536.0)
         throw UsageError ("--block takes a whole number of samples from 1 to 65536, not \"" + text + "\"");
+
+    return static_cast<int> (value);
+}
+
+int parseWidth (const std::string& text)
+{
+    const auto value = parsePositiveNumber ("width", text);
+
+    if (value != std::floor (value) || value > 100000.0)
+        throw UsageError ("--width takes a whole number of pixels, not \"" + text + "\"");
 
     return static_cast<int> (value);
 }
@@ -534,15 +548,18 @@ int runStateLoad (const std::vector<std::string>& words)
 
 int runEditor (const std::vector<std::string>& words)
 {
-    const auto arguments = parseArguments (words, { "screenshot", "seconds" }, 1);
+    const auto arguments = parseArguments (words, { "screenshot", "seconds", "width" }, 1);
     const auto secondsOption = arguments.option ("seconds");
     const auto seconds = secondsOption.has_value() ? parsePositiveNumber ("seconds", *secondsOption) : defaultEditorSeconds;
     const auto screenshot = arguments.option ("screenshot");
+    const auto widthOption = arguments.option ("width");
+    const auto width = widthOption.has_value() ? std::optional<int> (parseWidth (*widthOption)) : std::nullopt;
 
     if (screenshot.has_value() && screenshot->empty())
         throw UsageError ("--screenshot takes a file name");
 
     HostedPlugin plugin (arguments.positional[0], defaultSampleRate, defaultBlockSize);
+    const auto storedWidth = width.has_value() ? std::make_unique<StoredEditorWidth> (*width) : nullptr;
     const auto editor = plugin.showEditor (seconds, screenshot.value_or (""));
 
     std::cout << "editor: " << editor.width << " x " << editor.height << '\n';
