@@ -36,6 +36,8 @@ inline juce::Point<int> toDesign (juce::Point<int> window, int windowWidth, int 
 }
 
 inline const juce::Rectangle<int> pilotLightArea { 144, 289, 81, 81 };
+// In the black strip across the top of the panel.
+inline const juce::Rectangle<int> presetBarArea { 16, 18, 1968, 45 };
 // The title block: a click opens the documentation page. Left and top edges inside, right and bottom outside.
 inline const juce::Rectangle<int> helpLinkArea { 1655, 193, 325, 55 };
 

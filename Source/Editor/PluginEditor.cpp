@@ -5,6 +5,7 @@
 #include "Editor/ParameterUnits.h"
 #include "Editor/VuNeedles.h"
 #include "Presets/FactoryPresets.h"
+#include "Presets/PresetBar.h"
 #include "Presets/PresetManager.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/PluginState.h"
@@ -15,6 +16,8 @@
 
 namespace
 {
+const juce::Colour presetBarAccent { 0xff990000 };
+
 juce::Image loadPicture (const void* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
 bool allParametersAtDefault (const juce::AudioProcessor& processor)
@@ -73,6 +76,10 @@ ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcess
     presetManager = std::make_unique<PresetManager> (processorRef.parameters, "Parlotta");
     registerFactoryPresets (*presetManager);
     settleCurrentPreset();
+    // Shows the settled preset from the start; the last child, on top of the others.
+    presetBar = std::make_unique<PresetBar> (*presetManager, presetBarAccent);
+    presetBar->setComponentID ("presetBar");
+    addAndMakeVisible (*presetBar);
 
     const auto width = juce::jlimit (minimumWidth, maximumWidth, EditorSettings::loadWindowWidth());
     setSize (width, heightForWidth (width));
@@ -207,6 +214,9 @@ void ParlottaAudioProcessorEditor::resized()
 
     if (pilotLight != nullptr)
         place (*pilotLight, PanelLayout::pilotLightArea);
+
+    if (presetBar != nullptr)
+        place (*presetBar, PanelLayout::presetBarArea);
 }
 
 void ParlottaAudioProcessorEditor::timerCallback()

@@ -9,11 +9,12 @@
 #include <memory>
 #include <vector>
 
+class PresetBar;
 class PresetManager;
 
 // The plug-in's window: an amplifier panel drawn from one picture, with sprite-drawn knobs and switches attached
-// to the parameters, a pilot lamp that follows "power", two VU needles, the preset model of this window and a
-// title block that opens the documentation page. Everything is placed in the panel's design space and scaled to
+// to the parameters, a pilot lamp that follows "power", two VU needles, the preset model of this window with the
+// preset bar across the top, and a title block that opens the documentation page. Everything is placed in the panel's design space and scaled to
 // the window, which keeps the panel's aspect ratio from 800 to 2000 pixels wide and remembers its width.
 // A timer lights the lamp and moves the needles, repainting only what changed.
 class ParlottaAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
@@ -65,6 +66,8 @@ private:
     std::vector<ToggleSlot> toggleSlots;
     std::unique_ptr<PilotLight> pilotLight;
     std::unique_ptr<PresetManager> presetManager;
+    // Declared after the model it refers to, so it goes first.
+    std::unique_ptr<PresetBar> presetBar;
     SpriteKnobLookAndFeel knobLookAndFeel;
     SpriteKnobLookAndFeel cutSwitchLookAndFeel;
     SpriteButtonLookAndFeel toggleLookAndFeel;

@@ -63,10 +63,15 @@ TEST_F (PluginEditorTest, ControlsArePlacedFromTheDesignSpaceWithExactHalvesRoun
         { "tone", { 452, 285, 90, 90 } },    { "spread", { 576, 285, 90, 90 } },    { "mix", { 698, 285, 90, 90 } },
         { "output", { 818, 285, 90, 90 } },  { "cut80", { 732, 125, 48, 52 } },     { "power", { 119, 145, 38, 37 } },
         { "character", { 180, 145, 38, 37 } }, { "vu", { 240, 145, 38, 37 } },     { "pilotLight", { 72, 144, 40, 40 } },
+        { "presetBar", { 8, 9, 984, 22 } },
     };
 
     for (const auto& [id, bounds] : expected)
+    {
         EXPECT_EQ (control (id).getBounds(), bounds) << id;
+        EXPECT_LE (editor->getIndexOfChildComponent (&control (id)), editor->getIndexOfChildComponent (&control ("presetBar")))
+            << "the preset bar lies above " << id;
+    }
 }
 
 TEST_F (PluginEditorTest, WindowOpensAtTheStoredWidthWithinItsLimits)
