@@ -2,13 +2,10 @@
 
 #include "Editor/PluginEditor.h"
 #include "Processor/PluginProcessor.h"
+#include "Support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#if JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
-#endif
 
 #include <cstdlib>
 #include <memory>
@@ -59,32 +56,9 @@ private:
     juce::String previousHome, previousConfig;
 };
 
-// Puts the component in a window of its own, as a host shows an editor; screen readers reach only such windows.
-inline void showOnDesktop (juce::Component& component)
-{
-   #if JUCE_LINUX || JUCE_BSD
-    // Xlib ends the process on any X error unless the program has a handler of its own. Errors are harmless here:
-    // a virtual display without a window manager lacks atoms that the framework's windows set.
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-   #endif
-    component.addToDesktop (0);
-    component.setVisible (true);
-}
-
 inline ParlottaAudioProcessorEditor* asPanel (juce::AudioProcessorEditor* editor)
 {
     return dynamic_cast<ParlottaAudioProcessorEditor*> (editor);
-}
-
-// A mouse event of the main mouse source at a position in the component.
-inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const auto where = position.toFloat();
-    return { juce::Desktop::getInstance().getMainMouseSource(), where, {}, juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now,
-             where, now, 1, false };
 }
 
 inline juce::MouseWheelDetails wheelDelta (float deltaY, float deltaX = 0.0f)

@@ -119,8 +119,7 @@ protected:
     {
         bar = std::make_unique<PresetBar> (*manager, juce::Colour (accent));
         bar->setBounds (100, 100, 984, 22);
-        bar->addToDesktop (0);
-        bar->setVisible (true);
+        showOnDesktop (*bar);
     }
 
     static juce::FileChooserDialogBox* fileDialog()

@@ -2,7 +2,7 @@
 
 #include "Presets/PresetBar.h"
 #include "Presets/PresetTestSupport.h"
-#include "Support/VirtualDisplay.h"
+#include "Support/GuiTestSupport.h"
 
 #include <memory>
 #include <vector>
@@ -87,27 +87,6 @@ inline void pressEscapeAndWait (juce::Component& window)
     runMessageLoop();
 }
 
-inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position)
-{
-    const auto where = position.toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             where,
-             {},
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             where,
-             now,
-             1,
-             false };
-}
-
 // What the bar asked of the system's dialogs, with the callbacks to answer it. Shared with the fake that the
 // bar owns, so that a test can still answer once the bar is gone.
 struct SystemDialogLog
@@ -160,6 +139,7 @@ protected:
 
     PresetBarTest() : manager (openEditor())
     {
+        // Dialogs and menus open windows of their own.
         ignoreXErrors();
         juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).createDirectory();
     }
@@ -174,8 +154,7 @@ protected:
     {
         bar = std::make_unique<PresetBar> (*manager, juce::Colour (accent), std::make_unique<FakeSystemDialogs> (system));
         bar->setBounds (100, 100, width, height);
-        bar->addToDesktop (0);
-        bar->setVisible (true);
+        showOnDesktop (*bar);
         // The window is active, as a host's window is when the user clicks in it; a menu closes at once otherwise.
         bar->toFront (true);
         runMessageLoop (30);

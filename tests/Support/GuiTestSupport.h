@@ -30,3 +30,22 @@ inline void ignoreXErrors()
     juce::ignoreUnused (installed);
    #endif
 }
+
+// Puts the component in a window of its own, as a host shows an editor; screen readers reach only such windows.
+inline void showOnDesktop (juce::Component& component)
+{
+    ignoreXErrors();
+    component.addToDesktop (0);
+    component.setVisible (true);
+}
+
+// A mouse event of the main mouse source at a position in the component.
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto where = position.toFloat();
+    return { juce::Desktop::getInstance().getMainMouseSource(), where, {}, juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now,
+             where, now, 1, false };
+}
