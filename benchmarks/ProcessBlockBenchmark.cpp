@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -126,16 +127,27 @@ public:
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI framework;
-
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
+    // The editor's benchmarks resize editors, which remember their width in the user's settings file: a private
+    // home folder keeps the user's own.
+    char homeTemplate[] = "/tmp/parlotta-benchmarks-XXXXXX";
+    const char* home = mkdtemp (homeTemplate);
+    if (home == nullptr)
+        return 2;
+    setenv ("HOME", home, 1);
+    setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+
     registerBenchmarks();
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        benchmark::RunSpecifiedBenchmarks (&reporter);
+    }
     benchmark::Shutdown();
+    juce::File (home).deleteRecursively();
 
     std::printf ("\nplug-in / juce::Reverb per stereo sample (fastest repetitions, %g kHz, blocks of %d):\n", sampleRate / 1000.0, blockSize);
     for (const auto& signal : signals())

@@ -34,7 +34,7 @@ set(installedModulesDir "${CMAKE_MATCH_1}")
 # The copy is made again whenever the installed tree's place or any patch changes.
 set(patchedJuceDir "${CMAKE_BINARY_DIR}/juce-patched")
 set(patchedModulesDir "${patchedJuceDir}/modules")
-file(GLOB juceUpdates "${CMAKE_CURRENT_LIST_DIR}/juce-patches/*.patch")
+file(GLOB juceUpdates CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/juce-patches/*.patch")
 list(SORT juceUpdates)
 set(patchStamp "${installedModulesDir}")
 foreach(patchFile IN LISTS juceUpdates)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Processor/ParameterIds.h"
+
 #include <array>
 #include <string_view>
 
@@ -70,16 +72,16 @@ struct PresetParameterValue
 constexpr std::array<PresetParameterValue, 11> parameterValuesOf (const FactoryPresetValues& preset)
 {
     return { {
-        { "input", preset.input },
-        { "predelay", preset.predelay },
-        { "decay", preset.decay },
-        { "tone", preset.tone },
-        { "spread", preset.spread },
-        { "mix", preset.mix },
-        { "output", preset.output },
-        { "cut80", preset.cut80 },
-        { "character", preset.tubeCharacter ? 1.0f : 0.0f },
-        { "vu", 0.0f },
-        { "power", 1.0f },
+        { ParameterIds::input, preset.input },
+        { ParameterIds::predelay, preset.predelay },
+        { ParameterIds::decay, preset.decay },
+        { ParameterIds::tone, preset.tone },
+        { ParameterIds::spread, preset.spread },
+        { ParameterIds::mix, preset.mix },
+        { ParameterIds::output, preset.output },
+        { ParameterIds::cut80, preset.cut80 },
+        { ParameterIds::character, preset.tubeCharacter ? 1.0f : 0.0f },
+        { ParameterIds::vu, 0.0f },
+        { ParameterIds::power, 1.0f },
     } };
 }

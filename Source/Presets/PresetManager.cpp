@@ -1,76 +1,21 @@
 #include "Presets/PresetManager.h"
 
-#include "Presets/PresetFiles.h"
-#include "Processor/UntrustedXml.h"
+#include "Presets/PresetExchangeFile.h"
+#include "Presets/PresetSnapshot.h"
 #include "Processor/PluginState.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
-const juce::String storeRootTag { "UserPresets" };
-const juce::String storePresetTag { "Preset" };
-const juce::String exchangeRootTag { "QuorvanePreset" };
-const juce::Identifier nameAttribute { "name" };
-const juce::Identifier stateAttribute { "state" };
-const juce::Identifier productAttribute { "product" };
-
-// A snapshot takes a few kilobytes; anything far beyond is not a preset file.
-constexpr juce::int64 maxExchangeFileBytes = 4 * 1024 * 1024;
-constexpr juce::int64 maxStoreFileBytes = 32 * 1024 * 1024;
-
-// The store's presets, or nothing when the content is not a store (empty, not XML, another root tag).
-// Elements other than "Preset" and presets without a name are skipped.
-std::optional<std::vector<UserPreset>> parseUserPresets (const juce::MemoryBlock& storeContent)
-{
-    const auto root = UntrustedXml::parse (storeContent);
-
-    if (root == nullptr || root->getTagName() != storeRootTag)
-        return std::nullopt;
-
-    std::vector<UserPreset> presets;
-
-    for (const auto* element : root->getChildIterator())
-    {
-        if (element->getTagName() != storePresetTag)
-            continue;
-
-        const auto name = element->getStringAttribute (nameAttribute);
-
-        if (name.isNotEmpty())
-            presets.push_back ({ name, element->getStringAttribute (stateAttribute) });
-    }
-
-    return presets;
-}
-
-bool isSamePreset (const UserPreset& a, const UserPreset& b)
-{
-    return a.name == b.name && a.state == b.state;
-}
-
-// Where presets[index] is in otherPresets: the entry of equal name and state, counting equal entries in order
-// so that identical duplicates keep their order. -1 when it is not there.
-int findSamePreset (const std::vector<UserPreset>& presets, size_t index, const std::vector<UserPreset>& otherPresets)
-{
-    const auto& preset = presets[index];
-    auto equalEntriesBefore = std::count_if (presets.begin(), presets.begin() + (std::ptrdiff_t) index,
-                                             [&preset] (const UserPreset& p) { return isSamePreset (p, preset); });
-
-    for (size_t i = 0; i < otherPresets.size(); ++i)
-        if (isSamePreset (otherPresets[i], preset) && equalEntriesBefore-- == 0)
-            return (int) i;
-
-    return -1;
-}
+// The name under which the present parameters are exported when no preset is current.
+const juce::String untitledPresetName { "Untitled" };
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUse, const juce::String& productNameToUse)
-    : parameters (parametersToUse), productName (productNameToUse)
+    : parameters (parametersToUse), productName (productNameToUse), userPresets (UserPresetStore::fileFor (productName))
 {
     parameters.state.addListener (this);
-    loadUserPresets();
 }
 
 PresetManager::~PresetManager()
@@ -84,7 +29,7 @@ void PresetManager::addFactoryPreset (const juce::String& name, std::function<vo
 }
 
 int PresetManager::getNumFactoryPresets() const { return (int) factoryPresets.size(); }
-int PresetManager::getNumUserPresets() const { return (int) userPresets.size(); }
+int PresetManager::getNumUserPresets() const { return (int) userPresets.getPresets().size(); }
 int PresetManager::getNumPresets() const { return getNumFactoryPresets() + getNumUserPresets(); }
 
 juce::String PresetManager::getPresetName (int index) const
@@ -93,149 +38,135 @@ juce::String PresetManager::getPresetName (int index) const
         return {};
 
     return index < getNumFactoryPresets() ? factoryPresets[(size_t) index].name
-                                          : userPresets[(size_t) (index - getNumFactoryPresets())].name;
+                                          : userPresets.getPresets()[(size_t) (index - getNumFactoryPresets())].name;
 }
 
 int PresetManager::getCurrentPresetIndex() const { return currentIndex; }
 juce::String PresetManager::getCurrentPresetName() const { return getPresetName (currentIndex); }
 bool PresetManager::isCurrentPresetModified() const { return modified; }
+juce::AudioProcessorValueTreeState& PresetManager::getParameters() const noexcept { return parameters; }
 
 void PresetManager::loadPreset (int index)
 {
     if (! isValidIndex (index))
         return;
 
-    applying = true;
-    applyPreset (index);
-    currentIndex = index;
-    modified = false;
-    applying = false;
+    {
+        const juce::ScopedValueSetter<bool> untracked (applying, true);
+        applyPreset (index);
+        currentIndex = index;
+        parameters.state.setProperty (PluginState::currentPresetProperty, getPresetName (index), nullptr);
+    }
 
-    // Reaches this manager's own listener: a name that differs from the stored one marks the preset modified.
-    parameters.state.setProperty (PluginState::currentPresetProperty, getPresetName (index), nullptr);
+    catchUpUntracked();
+    modified = false;
     sendChangeMessage();
 }
 
 void PresetManager::restoreCurrentPresetFromState()
 {
+    catchUpUntracked();
     currentIndex = findPresetNamed (parameters.state.getProperty (PluginState::currentPresetProperty).toString());
+    // No preset of that name: nothing says what the parameters were stored as.
     modified = currentIndex < 0;
     sendChangeMessage();
 }
 
-void PresetManager::saveCurrentPreset()
+bool PresetManager::saveCurrentPreset()
 {
     if (! isUserIndex (currentIndex))
-        return;
+        return true;
 
-    const auto name = getCurrentPresetName();
-    const auto snapshot = captureStateXml();
-    reloadUserPresetsIfStoreChanged();
+    const UserPreset preset { getCurrentPresetName(), PresetSnapshot::capture (parameters) };
+    UserPresetStore::Update update (userPresets);
+    followStoreChanges (update);
 
-    // Removed or changed by another instance meanwhile: keep the save as a preset of its own.
-    if (isUserIndex (currentIndex))
-    {
-        userPresets[(size_t) (currentIndex - getNumFactoryPresets())].state = snapshot;
-    }
-    else
-    {
-        userPresets.push_back ({ name, snapshot });
-        currentIndex = getNumPresets() - 1;
-    }
+    // Removed by another instance meanwhile: the save becomes a preset of its own.
+    if (! isUserIndex (currentIndex))
+        return addUserPreset (update, preset);
 
-    modified = false;
-    saveUserPresets();
-    sendChangeMessage();
+    update.presets()[(size_t) (currentIndex - getNumFactoryPresets())].state = preset.state;
+    return writeStore (update, currentIndex);
 }
 
-void PresetManager::saveAsNewPreset (const juce::String& name)
+bool PresetManager::saveAsNewPreset (const juce::String& name)
 {
-    const auto snapshot = captureStateXml();
-    reloadUserPresetsIfStoreChanged();
-    appendUserPreset ({ name, snapshot });
+    const UserPreset preset { name, PresetSnapshot::capture (parameters) };
+    UserPresetStore::Update update (userPresets);
+    followStoreChanges (update);
+    return addUserPreset (update, preset);
 }
 
-void PresetManager::copyPreset (int index, const juce::String& newName)
+bool PresetManager::copyPreset (int index, const juce::String& newName)
 {
     applyPresetUntracked (index);
-    saveAsNewPreset (newName);
+    return saveAsNewPreset (newName);
 }
 
-void PresetManager::deleteUserPreset (int index)
+bool PresetManager::deleteUserPreset (int index)
 {
     if (! isUserIndex (index))
-        return;
+        return true;
 
-    const auto indexInStore = reloadUserPresetsIfStoreChanged (index);
+    UserPresetStore::Update update (userPresets);
+    const auto indexNow = followedIndex (update, index);
+    followStoreChanges (update);
 
-    if (isUserIndex (indexInStore))
-        userPresets.erase (userPresets.begin() + (indexInStore - getNumFactoryPresets()));
+    // Already removed by another instance.
+    if (indexNow < 0)
+    {
+        sendChangeMessage();
+        return true;
+    }
 
-    const auto lastIndex = getNumPresets() - 1;
-    currentIndex = currentIndex < 0 ? 0 : std::min (currentIndex, std::max (lastIndex, 0));
-    saveUserPresets();
+    auto& presets = update.presets();
+    presets.erase (presets.begin() + (indexNow - getNumFactoryPresets()));
+    const auto written = update.commit();
+
+    if (written)
+    {
+        const auto lastIndex = std::max (getNumPresets() - 1, 0);
+
+        if (currentIndex < 0)
+            currentIndex = 0;
+        else if (currentIndex > indexNow)
+            --currentIndex;
+        else
+            currentIndex = std::min (currentIndex, lastIndex);
+    }
+
     sendChangeMessage();
+    return written;
 }
 
 bool PresetManager::exportPreset (int index, const juce::File& file)
 {
-    juce::String snapshot;
+    if (index >= getNumPresets())
+        return false;
 
-    if (index < getNumFactoryPresets())
-    {
-        // The stored values of the factory preset, not the present ones; then back to the current preset.
-        applyPresetUntracked (index);
-        snapshot = captureStateXml();
+    UserPreset preset;
 
-        if (isValidIndex (currentIndex) && currentIndex != index)
-            applyPresetUntracked (currentIndex);
-    }
-    else if (isUserIndex (index))
-    {
-        snapshot = userPresets[(size_t) (index - getNumFactoryPresets())].state;
-    }
+    if (index < 0)
+        preset = { untitledPresetName, PresetSnapshot::capture (parameters) };
+    else if (index < getNumFactoryPresets())
+        preset = { getPresetName (index), PresetSnapshot::captureApplied (parameters, factoryPresets[(size_t) index].apply) };
     else
-    {
-        return false;
-    }
+        preset = userPresets.getPresets()[(size_t) (index - getNumFactoryPresets())];
 
-    juce::XmlElement element (exchangeRootTag);
-    element.setAttribute (nameAttribute, getPresetName (index));
-    element.setAttribute (productAttribute, productName);
-    element.setAttribute (stateAttribute, snapshot);
-
-    juce::FileOutputStream out (file);
-
-    if (! out.openedOk())
-        return false;
-
-    out.setPosition (0);
-    out.truncate();
-    element.writeTo (out);
-    return true;
+    return PresetExchangeFile::write (file, preset, productName);
 }
 
-bool PresetManager::importPreset (const juce::File& file)
+PresetManager::ImportResult PresetManager::importPreset (const juce::File& file)
 {
-    const auto content = PresetFiles::readFileUpTo (file, maxExchangeFileBytes);
+    const auto preset = PresetExchangeFile::read (file);
 
-    if (! content.has_value())
-        return false;
+    if (! preset.has_value())
+        return ImportResult::notAPreset;
 
-    const auto root = UntrustedXml::parse (*content);
-
-    if (root == nullptr || root->getTagName() != exchangeRootTag)
-        return false;
-
-    const auto name = root->getStringAttribute (nameAttribute);
-    const auto state = root->getStringAttribute (stateAttribute);
-
-    if (name.isEmpty() || state.isEmpty())
-        return false;
-
-    reloadUserPresetsIfStoreChanged();
-    appendUserPreset ({ makeUniqueName (name), state });
-    return true;
+    UserPresetStore::Update update (userPresets);
+    followStoreChanges (update);
+    return addUserPreset (update, { makeUniqueName (preset->name), preset->state }) ? ImportResult::imported
+                                                                                    : ImportResult::storeNotWritten;
 }
 
 void PresetManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
@@ -281,131 +212,64 @@ void PresetManager::applyPreset (int index)
     if (index >= 0 && index < getNumFactoryPresets())
         factoryPresets[(size_t) index].apply (parameters);
     else if (isUserIndex (index))
-        applyStateSnapshot (userPresets[(size_t) (index - getNumFactoryPresets())].state);
+        PresetSnapshot::apply (parameters, userPresets.getPresets()[(size_t) (index - getNumFactoryPresets())].state);
 }
 
 // Applies a preset without the resulting tree notifications counting as user edits.
 void PresetManager::applyPresetUntracked (int index)
 {
-    applying = true;
+    const juce::ScopedValueSetter<bool> untracked (applying, true);
     applyPreset (index);
-    applying = false;
 }
 
-// A stored snapshot is restored exactly like a state from the host, with the same checks: a snapshot that is
-// not plain XML, has another root tag, or does not form a tree changes nothing.
-void PresetManager::applyStateSnapshot (const juce::String& snapshot)
+// Makes the tree record the parameters' values now rather than on its timer, where values set before (by a
+// preset just applied, say) would arrive a little later and count as edits.
+void PresetManager::catchUpUntracked()
 {
-    const auto xml = UntrustedXml::parse (snapshot);
-
-    if (xml == nullptr)
-        return;
-
-    juce::MemoryBlock stateBlob;
-    juce::AudioProcessor::copyXmlToBinary (*xml, stateBlob);
-    PluginState::restore (parameters, stateBlob.getData(), (int) stateBlob.getSize());
+    const juce::ScopedValueSetter<bool> untracked (applying, true);
+    parameters.copyState();
 }
 
-// Taking the copy first writes pending parameter values into the live tree, which counts as an edit.
-juce::String PresetManager::captureStateXml()
+// Where the preset at index is after the update took in other instances' changes; -1 when it is gone.
+int PresetManager::followedIndex (const UserPresetStore::Update& update, int index) const
 {
-    const auto state = parameters.copyState();
+    if (index < getNumFactoryPresets())
+        return index;
 
-    if (! state.isValid())
-        return {};
-
-    const auto xml = state.createXml();
-    return xml != nullptr ? xml->toString() : juce::String();
+    const auto position = update.whereIsNow (index - getNumFactoryPresets());
+    return position < 0 ? -1 : getNumFactoryPresets() + position;
 }
 
-void PresetManager::appendUserPreset (UserPreset preset)
+// The current preset moves with its preset; one that another instance removed leaves no preset current.
+void PresetManager::followStoreChanges (const UserPresetStore::Update& update)
 {
-    userPresets.push_back (std::move (preset));
-    currentIndex = getNumPresets() - 1;
-    modified = false;
-    saveUserPresets();
-    sendChangeMessage();
-}
+    const auto indexNow = followedIndex (update, currentIndex);
 
-juce::File PresetManager::getUserPresetFile() const
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Quorvane")
-        .getChildFile (productName + "-presets.xml");
-}
-
-// Empty when the store is missing, not a readable file or too large to be one.
-juce::MemoryBlock PresetManager::readStoreFile() const
-{
-    return PresetFiles::readFileUpTo (getUserPresetFile(), maxStoreFileBytes).value_or (juce::MemoryBlock());
-}
-
-void PresetManager::loadUserPresets()
-{
-    storeContentSeen = readStoreFile();
-
-    if (auto presets = parseUserPresets (storeContentSeen))
-        userPresets = std::move (*presets);
-}
-
-// Each open editor has its own manager and rewrites the whole store. Before a write, a store that another
-// instance has rewritten since this manager last read or wrote it replaces the user list, so that the write
-// keeps that instance's presets. The current preset and indexToFollow move with their presets (matched by
-// name and state); the returned index is indexToFollow's new place, -1 if its preset is gone. A current
-// preset that is gone leaves no preset current. A store that cannot be read keeps the list as it is, and the
-// write puts it back.
-int PresetManager::reloadUserPresetsIfStoreChanged (int indexToFollow)
-{
-    auto storeContent = readStoreFile();
-
-    if (storeContent == storeContentSeen)
-        return indexToFollow;
-
-    storeContentSeen = std::move (storeContent);
-    auto presetsInStore = parseUserPresets (storeContentSeen);
-
-    if (! presetsInStore.has_value())
-        return indexToFollow;
-
-    const auto numFactoryPresets = getNumFactoryPresets();
-    const auto placeInStore = [&] (int index)
-    {
-        if (! isUserIndex (index))
-            return index;
-
-        const auto found = findSamePreset (userPresets, (size_t) (index - numFactoryPresets), *presetsInStore);
-        return found < 0 ? -1 : numFactoryPresets + found;
-    };
-
-    const auto followedIndex = placeInStore (indexToFollow);
-    const auto newCurrentIndex = placeInStore (currentIndex);
-
-    if (newCurrentIndex < 0 && currentIndex >= 0)
+    if (indexNow < 0 && currentIndex >= 0)
         modified = true;
 
-    currentIndex = newCurrentIndex;
-    userPresets = std::move (*presetsInStore);
-    return followedIndex;
+    currentIndex = indexNow;
 }
 
-// A failed write leaves the previous store in place and the in-memory list as it is.
-void PresetManager::saveUserPresets()
+bool PresetManager::addUserPreset (UserPresetStore::Update& update, UserPreset preset)
 {
-    juce::XmlElement root (storeRootTag);
+    update.presets().push_back (std::move (preset));
+    return writeStore (update, getNumFactoryPresets() + (int) update.presets().size() - 1);
+}
 
-    for (const auto& preset : userPresets)
+// Writes the store; once it is written, the preset at currentIndexAfterwards is current and unmodified.
+// Broadcasts either way, as the update may have taken in other instances' changes.
+bool PresetManager::writeStore (UserPresetStore::Update& update, int currentIndexAfterwards)
+{
+    const auto written = update.commit();
+
+    if (written)
     {
-        auto* element = root.createNewChildElement (storePresetTag);
-        element->setAttribute (nameAttribute, preset.name);
-        element->setAttribute (stateAttribute, preset.state);
+        currentIndex = currentIndexAfterwards;
+        catchUpUntracked();
+        modified = false;
     }
 
-    juce::MemoryOutputStream text;
-    root.writeTo (text);
-
-    const auto file = getUserPresetFile();
-    file.getParentDirectory().createDirectory();
-
-    if (PresetFiles::replaceFileAtomically (file, text.getMemoryBlock()))
-        storeContentSeen = text.getMemoryBlock();
+    sendChangeMessage();
+    return written;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Presets/UserPresetStore.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -11,21 +13,21 @@ struct FactoryPreset
     std::function<void (juce::AudioProcessorValueTreeState&)> apply;
 };
 
-// A snapshot of the parameter tree's state, kept as XML text under a name that need not be unique.
-struct UserPreset
-{
-    juce::String name;
-    juce::String state;
-};
-
 // The preset list of one editor: the factory bank followed by the user presets of the store file, in one
-// index space, with the current preset and whether the parameters have changed since it was selected. The name
-// of the preset loaded last lives in the parameter tree ("currentPreset"), so it travels with the project.
-// Every change to the list, the current index or the modified flag is broadcast asynchronously.
-// Message thread only.
+// index space, with the current preset and whether the parameters have been edited since it was loaded,
+// saved or imported. The name of the preset loaded last lives in the parameter tree ("currentPreset"), so it
+// travels with the project. Every change to the list, the current index or the modified flag is broadcast
+// asynchronously. Message thread only.
 class PresetManager : public juce::ChangeBroadcaster, public juce::ValueTree::Listener
 {
 public:
+    enum class ImportResult
+    {
+        imported,
+        notAPreset,     // the file is no preset file this product can apply; nothing changed
+        storeNotWritten // the preset could not be added to the store; the list is as it was
+    };
+
     PresetManager (juce::AudioProcessorValueTreeState& parameters, const juce::String& productName);
     ~PresetManager() override;
 
@@ -38,20 +40,29 @@ public:
     int getCurrentPresetIndex() const;
     juce::String getCurrentPresetName() const;
     bool isCurrentPresetModified() const;
+    // The parameters the presets are applied to.
+    juce::AudioProcessorValueTreeState& getParameters() const noexcept;
 
     void loadPreset (int index);
     // Selects the preset that "currentPreset" names (the lowest index of that exact name) without applying it.
     void restoreCurrentPresetFromState();
 
-    void saveCurrentPreset();
-    void saveAsNewPreset (const juce::String& name);
+    // The operations that change the user presets return false when the store could not be written or the
+    // change was refused (the store would grow past what it reads back); the list then holds what the store
+    // holds, without the change. True otherwise, also when there was nothing to do.
+    bool saveCurrentPreset();
+    bool saveAsNewPreset (const juce::String& name);
     // Applies the stored version of preset index, then adds the result as a new user preset.
-    void copyPreset (int index, const juce::String& newName);
-    void deleteUserPreset (int index);
+    bool copyPreset (int index, const juce::String& newName);
+    // The current preset stays the same preset; when it is the one removed, the one after it becomes current
+    // (the one before it when it was the last).
+    bool deleteUserPreset (int index);
 
+    // Writes preset index (for a negative index the present parameters, as "Untitled") without touching the
+    // parameters. False when nothing, or nothing complete, was written.
     bool exportPreset (int index, const juce::File& file);
     // Adds the file's preset as the current user preset under a unique name; applies nothing.
-    bool importPreset (const juce::File& file);
+    ImportResult importPreset (const juce::File& file);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
@@ -63,25 +74,20 @@ private:
 
     void applyPreset (int index);
     void applyPresetUntracked (int index);
-    void applyStateSnapshot (const juce::String& snapshot);
-    juce::String captureStateXml();
-    void appendUserPreset (UserPreset preset);
+    void catchUpUntracked();
 
-    juce::File getUserPresetFile() const;
-    juce::MemoryBlock readStoreFile() const;
-    void loadUserPresets();
-    int reloadUserPresetsIfStoreChanged (int indexToFollow = -1);
-    void saveUserPresets();
+    int followedIndex (const UserPresetStore::Update& update, int index) const;
+    void followStoreChanges (const UserPresetStore::Update& update);
+    bool addUserPreset (UserPresetStore::Update& update, UserPreset preset);
+    bool writeStore (UserPresetStore::Update& update, int currentIndexAfterwards);
 
     juce::AudioProcessorValueTreeState& parameters;
     juce::String productName;
     std::vector<FactoryPreset> factoryPresets;
-    std::vector<UserPreset> userPresets;
+    UserPresetStore userPresets;
     int currentIndex = 0;
     bool modified = false;
     bool applying = false;
-    // The store file's bytes as this manager last read or wrote them; other instances may rewrite the file.
-    juce::MemoryBlock storeContentSeen;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

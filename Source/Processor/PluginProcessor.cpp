@@ -1,5 +1,6 @@
 #include "Processor/PluginProcessor.h"
 
+#include "Editor/PluginEditor.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/PluginState.h"
 
@@ -16,7 +17,7 @@ bool isOn (float switchValue) noexcept { return switchValue > 0.5f; }
 constexpr std::size_t parameterIndex (std::string_view id)
 {
     std::size_t index = 0;
-    while (ParameterIds::all[index] != id)
+    while (parameterSpecs[index].id != id)
         ++index;
     return index;
 }
@@ -28,9 +29,9 @@ ParlottaAudioProcessor::ParlottaAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, PluginState::treeType, createParameterLayout())
 {
-    for (std::size_t index = 0; index < ParameterIds::all.size(); ++index)
+    for (std::size_t index = 0; index < parameterSpecs.size(); ++index)
     {
-        rawValues[index] = parameters.getRawParameterValue (ParameterIds::all[index]);
+        rawValues[index] = parameters.getRawParameterValue (parameterSpecs[index].id);
         lastFiniteValues[index] = rawValues[index]->load();
     }
 }
@@ -121,7 +122,7 @@ bool ParlottaAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* ParlottaAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ParlottaAudioProcessorEditor (*this);
 }
 
 bool ParlottaAudioProcessor::hasEditor() const { return true; }

@@ -147,6 +147,19 @@ void addChildrenForParametersNotMentioned (juce::ValueTree& state, juce::AudioPr
                                nullptr);
     }
 }
+
+juce::ValueTree stateFromXml (const juce::XmlElement* xml)
+{
+    if (xml == nullptr || ! xml->hasTagName (treeType.toString()))
+        return {};
+
+    auto state = juce::ValueTree::fromXml (*xml);
+
+    if (state.isValid())
+        dropValuesThatAreNoNumbers (state);
+
+    return state;
+}
 } // namespace
 
 void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination)
@@ -171,17 +184,24 @@ void restore (juce::AudioProcessorValueTreeState& parameters, const void* data, 
     const auto* text = static_cast<const char*> (data) + headerSize;
     const auto available = (size_t) std::min (sizeInBytes - headerSize, textLength);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
-    const auto xml = UntrustedXml::parse (juce::MemoryBlock (text, zero != nullptr ? (size_t) (zero - text) : available));
+    auto state = readStateXml (juce::MemoryBlock (text, zero != nullptr ? (size_t) (zero - text) : available));
 
-    if (xml == nullptr || ! xml->hasTagName (treeType.toString()))
-        return;
+    if (state.isValid())
+        replaceState (parameters, std::move (state));
+}
 
-    auto state = juce::ValueTree::fromXml (*xml);
+juce::ValueTree readStateXml (const juce::MemoryBlock& utf8Text)
+{
+    return stateFromXml (UntrustedXml::parse (utf8Text).get());
+}
 
-    if (! state.isValid())
-        return;
+juce::ValueTree readStateXml (const juce::String& text)
+{
+    return stateFromXml (UntrustedXml::parse (text).get());
+}
 
-    dropValuesThatAreNoNumbers (state);
+void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state)
+{
     dropRepeatedParameterChildren (state, parameters);
     boundUnknownContent (state, parameters);
     boundPresetName (state);

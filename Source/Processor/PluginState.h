@@ -24,4 +24,12 @@ void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& de
 // child of each parameter is kept.
 void restore (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes);
 
+// The state tree in the XML text of a state (as in the blob, or as preset snapshots keep it), with the same
+// checks as restore: an invalid tree when the text is not plain XML or its root is not this product's state.
+juce::ValueTree readStateXml (const juce::MemoryBlock& utf8Text);
+juce::ValueTree readStateXml (const juce::String& text);
+
+// Makes a tree from readStateXml the parameter tree's state, as restore does with the tree of a blob.
+void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state);
+
 } // namespace PluginState

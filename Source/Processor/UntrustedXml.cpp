@@ -62,17 +62,23 @@ size_t utf8SequenceLength (std::string_view text, size_t pos)
     return codePoint < smallestCodePoint || codePoint > 0x10ffff || isSurrogate ? 0 : length;
 }
 
+bool isForbiddenControlCharacter (unsigned char c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Length of the valid XML character at text[pos], or 0 for a byte that does not start one.
+size_t xmlCharacterLength (std::string_view text, size_t pos)
+{
+    return isForbiddenControlCharacter (static_cast<unsigned char> (text[pos])) ? 0 : utf8SequenceLength (text, pos);
+}
+
 // Valid UTF-8 without the control characters that XML forbids (all below U+0020 except tab, LF and CR).
 bool isXmlCharacterText (std::string_view text)
 {
     for (size_t pos = 0; pos < text.size();)
     {
-        const auto c = static_cast<unsigned char> (text[pos]);
-
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return false;
-
-        const auto length = utf8SequenceLength (text, pos);
+        const auto length = xmlCharacterLength (text, pos);
 
         if (length == 0)
             return false;
@@ -362,5 +368,27 @@ std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& utf8Text)
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
     return parsePlainXml ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
+}
+
+juce::MemoryBlock withInvalidCharactersReplaced (const juce::MemoryBlock& utf8Text)
+{
+    const std::string_view text { static_cast<const char*> (utf8Text.getData()), utf8Text.getSize() };
+    juce::MemoryOutputStream repaired (text.size());
+
+    for (size_t pos = 0; pos < text.size();)
+    {
+        if (const auto length = xmlCharacterLength (text, pos); length > 0)
+        {
+            repaired.write (text.data() + pos, length);
+            pos += length;
+            continue;
+        }
+
+        const auto byte = static_cast<unsigned char> (text[pos++]);
+        const auto replacement = byte >= 0xa0 ? (juce::juce_wchar) byte : (juce::juce_wchar) 0xfffd;
+        repaired << juce::String::charToString (replacement);
+    }
+
+    return repaired.getMemoryBlock();
 }
 } // namespace UntrustedXml

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -36,7 +38,7 @@ struct ToolRun
     std::string output; // stdout and stderr together
 };
 
-// The launcher, when given, runs the tool (e.g. "xvfb-run -a ").
+// The launcher, when given, runs the tool (e.g. "DISPLAY=:65535 ").
 ToolRun runTool (const std::string& arguments, const std::string& launcher = {})
 {
     ToolRun run;
@@ -73,6 +75,16 @@ std::string parameterRow (const std::string& output, const std::string& id)
 }
 
 std::string shellQuoted (const fs::path& path) { return "\"" + path.string() + "\""; }
+
+#ifndef _WIN32
+// Runs the tool in a virtual X display of its own with a screen of the given size, and with a home folder of its
+// own, so that no settings file of the user's decides the editor's width.
+std::string inVirtualDisplay (const fs::path& home, const std::string& screen = "1280x1024x24")
+{
+    return "HOME=" + shellQuoted (home) + " XDG_CONFIG_HOME=" + shellQuoted (home / ".config") + " PARLOTTA_SCREEN=" + screen
+           + " \"" + PARLOTTA_WITH_DISPLAY + "\" ";
+}
+#endif
 
 // A fresh folder per test for the files the tool writes.
 class HostToolTest : public testing::Test
@@ -130,6 +142,8 @@ TEST_F (HostToolTest, BadInvocationsFailWithAMessage)
         { "state-load " + bundle + " " + shellQuoted (folder / "missing.state"), 1, "cannot open" },
         { "editor " + bundle + " --seconds 0", 2, "--seconds takes a positive number" },
         { "editor " + bundle + " --screenshot \"\"", 2, "--screenshot takes a file name" },
+        { "editor " + bundle + " --width 0", 2, "--width takes a positive number" },
+        { "editor " + bundle + " --width 1000.5", 2, "--width takes a whole number" },
         { "bench " + bundle + " --passes 0", 2, "--passes takes a positive number" },
         { "bench " + bundle + " --passes 2.5", 2, "--passes takes a whole number" },
         { "bench " + shellQuoted (folder / "Missing.vst3"), 1, "cannot load" },
@@ -234,7 +248,7 @@ TEST_F (HostToolTest, StateSavedWithSettingsLoadsBack)
 TEST_F (HostToolTest, EditorOpensInAWindowAndItsScreenshotShowsTheControls)
 {
     const auto screenshot = folder / "editor.png";
-    const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --screenshot " + shellQuoted (screenshot), "xvfb-run -a ");
+    const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --screenshot " + shellQuoted (screenshot), inVirtualDisplay (folder / "home"));
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
@@ -251,6 +265,47 @@ TEST_F (HostToolTest, EditorOpensInAWindowAndItsScreenshotShowsTheControls)
     EXPECT_GE (colours.size(), 16u);
 }
 
+// Screenshots for people to look at stay in the temporary folder: parlotta-editor-WIDTH.png.
+TEST_F (HostToolTest, EditorOpensAtTheGivenWidthAndPutsTheUsersSettingsBack)
+{
+    // The user's settings file, in a home folder of the test's own, with a width and a key of another version.
+    const auto home = folder / "home";
+    const auto settings = home / ".config" / "Quorvane" / "Parlotta.settings";
+    fs::create_directories (settings.parent_path());
+    const std::string usersSettings = "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1234\"/><VALUE name=\"other\" val=\"1\"/></PROPERTIES>";
+    std::ofstream (settings) << usersSettings;
+
+    const auto launcher = inVirtualDisplay (home, "2560x1600x24");
+
+    const std::pair<int, int> sizes[] = { { 800, 326 }, { 1000, 407 }, { 2000, 815 } };
+
+    for (const auto& [width, height] : sizes)
+    {
+        const auto screenshot = fs::temp_directory_path() / ("parlotta-editor-" + std::to_string (width) + ".png");
+        const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --width " + std::to_string (width)
+                                      + " --screenshot " + shellQuoted (screenshot),
+                                  launcher);
+
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_NE (run.output.find ("editor: " + std::to_string (width) + " x " + std::to_string (height)), std::string::npos) << run.output;
+
+        const auto image = readImageFile (screenshot.string());
+        EXPECT_EQ (image.width, width);
+        EXPECT_EQ (image.height, height);
+        EXPECT_GE (std::set<std::uint32_t> (image.pixels.begin(), image.pixels.end()).size(), 256u);
+
+        std::ifstream stream (settings);
+        EXPECT_EQ (std::string (std::istreambuf_iterator<char> (stream), {}), usersSettings) << width;
+    }
+
+    // Without a file of the user's, none is left behind.
+    fs::remove_all (home);
+    const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --width 900", launcher);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_NE (run.output.find ("editor: 900 x 366"), std::string::npos) << run.output;
+    EXPECT_FALSE (fs::exists (settings.parent_path()));
+}
+
 TEST_F (HostToolTest, EditorFailsWithAMessageWithoutADisplayOrWhenItsWindowDoesNotFit)
 {
     const auto bundle = shellQuoted (bundlePath);
@@ -264,7 +319,7 @@ TEST_F (HostToolTest, EditorFailsWithAMessageWithoutADisplayOrWhenItsWindowDoesN
 
     const Case cases[] = {
         { "DISPLAY=:65535 ", "there is no display" },
-        { "xvfb-run -a -s '-screen 0 320x240x24' ", "not wholly on the screen" },
+        { inVirtualDisplay (folder / "home", "320x240x24"), "not wholly on the screen" },
     };
 
     for (const auto& c : cases)

@@ -45,7 +45,7 @@ private:
     };
 };
 
-std::string bytesOf (const juce::File& file)
+std::string contentOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
@@ -82,8 +82,8 @@ TEST_F (PresetFuzzTest, ThousandsOfDamagedStoreAndExchangeFilesAreReadSafely)
         seedManager->saveAsNewPreset ("Odd <&\"'> \xc3\xa9 name");
         ASSERT_TRUE (seedManager->exportPreset (1, exchangeFile ("seed.qvpreset")));
     }
-    const auto goodStore = bytesOf (storeFile());
-    const auto goodExchangeFile = bytesOf (exchangeFile ("seed.qvpreset"));
+    const auto goodStore = contentOf (storeFile());
+    const auto goodExchangeFile = contentOf (exchangeFile ("seed.qvpreset"));
     Mutator mutator (20240611);
 
     for (int iteration = 0; iteration < 2000; ++iteration)
@@ -99,7 +99,7 @@ TEST_F (PresetFuzzTest, ThousandsOfDamagedStoreAndExchangeFilesAreReadSafely)
             expectParametersFiniteAndInRange (processor, iteration);
         }
 
-        ASSERT_EQ (bytesOf (storeFile()), storeContent) << iteration;
+        ASSERT_EQ (contentOf (storeFile()), storeContent) << iteration;
     }
 
     writeBytes (storeFile(), goodStore);
@@ -110,7 +110,7 @@ TEST_F (PresetFuzzTest, ThousandsOfDamagedStoreAndExchangeFilesAreReadSafely)
     {
         writeBytes (importFile, mutator.mutate (goodExchangeFile));
 
-        if (manager.importPreset (importFile))
+        if (manager.importPreset (importFile) == PresetManager::ImportResult::imported)
         {
             ASSERT_EQ (manager.getNumUserPresets(), 3) << iteration;
             ASSERT_TRUE (manager.getCurrentPresetName().isNotEmpty()) << iteration;
@@ -120,7 +120,7 @@ TEST_F (PresetFuzzTest, ThousandsOfDamagedStoreAndExchangeFilesAreReadSafely)
         }
 
         ASSERT_EQ (manager.getNumUserPresets(), 2) << iteration;
-        ASSERT_EQ (bytesOf (storeFile()), goodStore) << iteration;
+        ASSERT_EQ (contentOf (storeFile()), goodStore) << iteration;
     }
 }
 } // namespace

@@ -56,7 +56,7 @@ TEST_F (PresetManagerTest, FactoryValuesReachTheRightParameters)
     EXPECT_EQ (findFactoryPreset ("Cathedral"), &factoryPresetTable[7]);
 }
 
-TEST_F (PresetManagerTest, FirstOpeningLoadsDefaultAndLeavesItModified)
+TEST_F (PresetManagerTest, FirstOpeningLoadsDefault)
 {
     setPlain ("vu", 1.0f);
     auto manager = openEditor();
@@ -64,7 +64,7 @@ TEST_F (PresetManagerTest, FirstOpeningLoadsDefaultAndLeavesItModified)
     EXPECT_EQ (manager->getCurrentPresetIndex(), 0);
     EXPECT_EQ (manager->getCurrentPresetName(), "Default");
     EXPECT_EQ (currentPresetProperty(), "Default");
-    EXPECT_TRUE (manager->isCurrentPresetModified()) << "the new property value reached the manager's own listener";
+    EXPECT_FALSE (manager->isCurrentPresetModified());
     EXPECT_FLOAT_EQ (plain ("decay"), 6.53f);
     EXPECT_FLOAT_EQ (plain ("mix"), 71.6f);
     EXPECT_EQ (plain ("vu"), 0.0f);
@@ -141,33 +141,110 @@ TEST_F (PresetManagerTest, IndicesOutsideTheListChangeNothingAndBroadcastNothing
     EXPECT_EQ (manager->getPresetName (manager->getNumPresets() - 1), "Dub Chamber");
 }
 
-TEST_F (PresetManagerTest, ModifiedFollowsEditsAndThePresetNameInTheTree)
+// The flag means "edited since this preset was loaded, saved or imported". Each case runs on an instance of its
+// own; all of them then wait for the parameter trees' timers, which copy values set before into the state
+// trees, where they must not count as edits, while real edits must.
+TEST_F (PresetManagerTest, ModifiedMeansEditedSinceLoadedSavedOrImported)
+{
+    setPlain ("tone", 12.0f);
+    const auto importFile = exchangeFile ("Imported.qvpreset");
+    ASSERT_TRUE (makeManager()->exportPreset (-1, importFile));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (ParlottaAudioProcessor&, PresetManager&)> act;
+        bool expectedModified;
+    };
+    const Case cases[] {
+        { "first opening of a new instance", [] (auto&, auto&) {}, false },
+        { "loading a factory preset of another name", [] (auto&, auto& manager) { manager.loadPreset (7); }, false },
+        { "loading the preset the project names, after edits",
+          [] (auto& processor, auto& manager)
+          {
+              setPlain (processor, "mix", 10.0f);
+              processor.parameters.copyState();
+              manager.loadPreset (0);
+          },
+          false },
+        { "loading a user preset",
+          [] (auto& processor, auto& manager)
+          {
+              setPlain (processor, "decay", 1.0f);
+              manager.saveAsNewPreset ("Mine");
+              manager.loadPreset (7);
+              manager.loadPreset (manager.getNumPresets() - 1);
+          },
+          false },
+        { "saving as new", [] (auto& processor, auto& manager) { setPlain (processor, "mix", 10.0f); manager.saveAsNewPreset ("Mine"); }, false },
+        { "saving over a user preset",
+          [] (auto& processor, auto& manager)
+          {
+              manager.saveAsNewPreset ("Mine");
+              setPlain (processor, "mix", 10.0f);
+              manager.saveCurrentPreset();
+          },
+          false },
+        { "copying", [] (auto&, auto& manager) { manager.copyPreset (7, "Cathedral (Copy)"); }, false },
+        { "importing", [&importFile] (auto& processor, auto& manager)
+          {
+              setPlain (processor, "mix", 10.0f);
+              manager.importPreset (importFile);
+          },
+          false },
+        { "reopening after the host restored a project",
+          [] (auto& processor, auto& manager)
+          {
+              juce::MemoryBlock project;
+              processor.getStateInformation (project);
+              setPlain (processor, "mix", 10.0f);
+              processor.setStateInformation (project.getData(), (int) project.getSize());
+              manager.restoreCurrentPresetFromState();
+          },
+          false },
+        { "a host edit after loading",
+          [] (auto& processor, auto& manager)
+          {
+              manager.loadPreset (7);
+              processor.parameters.getParameter ("tone")->setValueNotifyingHost (0.25f);
+          },
+          true },
+        { "a user edit after saving",
+          [] (auto& processor, auto& manager)
+          {
+              manager.saveAsNewPreset ("Mine");
+              setPlain (processor, "spread", 10.0f);
+          },
+          true },
+    };
+
+    std::vector<std::unique_ptr<ParlottaAudioProcessor>> processors;
+    std::vector<std::unique_ptr<PresetManager>> managers;
+
+    for (const auto& c : cases)
+    {
+        processors.push_back (std::make_unique<ParlottaAudioProcessor>());
+        managers.push_back (openEditor (*processors.back()));
+        c.act (*processors.back(), *managers.back());
+        EXPECT_FALSE (managers.back()->isCurrentPresetModified()) << c.what << ": at once";
+    }
+
+    letParameterTreesCatchUp();
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+        EXPECT_EQ (managers[i]->isCurrentPresetModified(), cases[i].expectedModified) << cases[i].what;
+}
+
+TEST_F (PresetManagerTest, AnEditBroadcastsOnceTheTreeHasSeenIt)
 {
     auto manager = openEditor();
-    flushParametersToState();
     ChangeCounter changes (*manager);
-
-    // Same values, same name in the tree: nothing reaches the listener after the flags were lowered.
-    manager->loadPreset (0);
-    EXPECT_FALSE (manager->isCurrentPresetModified());
-    EXPECT_EQ (changes.deliveredChanges(), 1);
 
     setPlain ("mix", 10.0f);
     EXPECT_FALSE (manager->isCurrentPresetModified()) << "the tree has not seen the edit yet";
     flushParametersToState();
-    EXPECT_TRUE (manager->isCurrentPresetModified());
-    EXPECT_EQ (changes.deliveredChanges(), 2);
 
-    // A new name does reach it.
-    manager->loadPreset (7);
     EXPECT_TRUE (manager->isCurrentPresetModified());
-    EXPECT_EQ (manager->getCurrentPresetIndex(), 7);
-
-    // Loading only sets the parameters; their catch-up copy into the tree comes later and counts as an edit.
-    processor.parameters.state.setProperty (PluginState::currentPresetProperty, "Long Tail", nullptr);
-    manager->loadPreset (6);
-    EXPECT_FALSE (manager->isCurrentPresetModified());
-    flushParametersToState();
-    EXPECT_TRUE (manager->isCurrentPresetModified());
+    EXPECT_EQ (changes.deliveredChanges(), 1);
 }
 } // namespace

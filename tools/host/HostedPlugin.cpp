@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "JuceImage.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -157,21 +159,6 @@ juce::Image snapshotOnScreen (juce::Component& editor)
     return juce::createSnapshotOfNativeWindow (peer->getNativeHandle()).getClippedImage (area);
 }
 
-void writePngFile (const std::string& path, const juce::Image& image)
-{
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (toJuceString (path));
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-        throw HostError ("cannot write " + path);
-
-    stream.flush();
-
-    if (stream.getStatus().failed())
-        throw HostError ("could not write " + path + ": " + toStdString (stream.getStatus().getErrorMessage()));
-}
 } // namespace
 
 struct HostedPlugin::Instance
@@ -412,7 +399,44 @@ void HostedPlugin::process (float* left, float* right, int numSamples) noexcept
 
 void HostedPlugin::reset() { instance->plugin->reset(); }
 
-EditorInfo HostedPlugin::showEditor (double seconds, const std::string& screenshotPath)
+struct HostedEditor::Window
+{
+    Window (std::unique_ptr<juce::AudioProcessorEditor> editorToShow, const juce::String& title)
+        : editor (std::move (editorToShow)), window (title, *editor)
+    {
+    }
+
+    // Declared before the window, so that the window closes first.
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    EditorWindow window;
+};
+
+HostedEditor::HostedEditor (std::unique_ptr<Window> windowToShow) : window (std::move (windowToShow)) {}
+
+HostedEditor::~HostedEditor() = default;
+
+EditorInfo HostedEditor::size() const { return { window->editor->getWidth(), window->editor->getHeight() }; }
+
+void HostedEditor::run (double seconds) { runMessageLoop (seconds, window->window); }
+
+ImageData HostedEditor::screenshot() const
+{
+    auto& editor = *window->editor;
+    // X11 gives no pixels of a window that is not wholly on the screen; Windows gives none of the part off it.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+
+    if (window->window.isMinimised() || ! screen.contains (editor.getScreenBounds()))
+        throw HostError ("the editor's window is not wholly on the screen, so there is no screenshot of it");
+
+    const auto snapshot = snapshotOnScreen (editor);
+
+    if (! snapshot.isValid())
+        throw HostError ("could not read the editor's pixels from its window");
+
+    return toImageData (snapshot);
+}
+
+std::unique_ptr<HostedEditor> HostedPlugin::openEditor()
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         throw HostError ("there is no display to show the editor on");
@@ -421,30 +445,21 @@ EditorInfo HostedPlugin::showEditor (double seconds, const std::string& screensh
     ignoreXErrors();
    #endif
 
-    // Declared before the window, so that the window closes first; the editor must go before the plug-in.
-    const std::unique_ptr<juce::AudioProcessorEditor> editor (instance->plugin->createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->plugin->createEditorIfNeeded());
 
     if (editor == nullptr)
         throw HostError ("the plug-in has no editor");
 
-    EditorWindow window (instance->plugin->getName(), *editor);
-    runMessageLoop (seconds, window);
+    return std::unique_ptr<HostedEditor> (new HostedEditor (std::make_unique<HostedEditor::Window> (std::move (editor), instance->plugin->getName())));
+}
+
+EditorInfo HostedPlugin::showEditor (double seconds, const std::string& screenshotPath)
+{
+    const auto editor = openEditor();
+    editor->run (seconds);
 
     if (! screenshotPath.empty())
-    {
-        // X11 gives no pixels of a window that is not wholly on the screen; Windows gives none of the part off it.
-        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        writePngFile (screenshotPath, editor->screenshot());
 
-        if (window.isMinimised() || ! screen.contains (editor->getScreenBounds()))
-            throw HostError ("the editor's window is not wholly on the screen, so there is no screenshot of it");
-
-        const auto snapshot = snapshotOnScreen (*editor);
-
-        if (! snapshot.isValid())
-            throw HostError ("could not read the editor's pixels from its window");
-
-        writePngFile (screenshotPath, snapshot);
-    }
-
-    return { editor->getWidth(), editor->getHeight() };
+    return editor->size();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostError.h"
+#include "ImageFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,29 @@ struct EditorInfo
     int height = 0;
 };
 
+// The plug-in's editor, open in a top-level window on the desktop until this object is destroyed; it must go
+// before the plug-in does.
+class HostedEditor
+{
+public:
+    ~HostedEditor();
+
+    HostedEditor (const HostedEditor&) = delete;
+    HostedEditor& operator= (const HostedEditor&) = delete;
+
+    EditorInfo size() const;
+    // Runs the message loop for the given number of seconds, or until the window's close button is pressed.
+    void run (double seconds);
+    // The editor's pixels as its window shows them. Throws HostError when the window is not wholly on the screen.
+    ImageData screenshot() const;
+
+private:
+    friend class HostedPlugin;
+    struct Window;
+    explicit HostedEditor (std::unique_ptr<Window> windowToShow);
+    std::unique_ptr<Window> window;
+};
+
 // One instance of a VST3 plug-in, loaded from its bundle through the framework's VST3 hosting, created on
 // the calling thread (which becomes the framework's message thread) and prepared for stereo processing.
 // Parameters are addressed by the plug-in's string IDs, mapped to VST3 parameter numbers the way the
@@ -103,10 +127,13 @@ public:
     // Clears the plug-in's audio history (delay lines, filters) without touching its parameters.
     void reset();
 
-    // Opens the plug-in's editor in a top-level window on the desktop and runs the message loop for the given
-    // number of seconds, or until the window's close button is pressed. With a screenshotPath, it then writes
-    // a PNG of the editor as the window shows it. The window closes and the editor is deleted before this
-    // returns. Throws HostError when there is no display or the plug-in has no editor.
+    // Opens the plug-in's editor in a top-level window on the desktop. Throws HostError when there is no display
+    // or the plug-in has no editor.
+    std::unique_ptr<HostedEditor> openEditor();
+
+    // Opens the editor and runs the message loop for the given number of seconds, or until the window's close
+    // button is pressed. With a screenshotPath, it then writes a PNG of the editor as the window shows it. The
+    // window closes and the editor is deleted before this returns.
     EditorInfo showEditor (double seconds, const std::string& screenshotPath);
 
 private:

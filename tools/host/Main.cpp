@@ -6,10 +6,12 @@
 #include "RenderAnalysis.h"
 #include "RawVst3Plugin.h"
 #include "StateBlob.h"
+#include "StoredEditorWidth.h"
 #include "TestSignals.h"
 #include "Timing.h"
 
 #include "Presets/FactoryPresetTable.h"
+#include "Processor/ParameterIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,22 +35,38 @@ constexpr double defaultEditorSeconds = 1.0;
 constexpr double longestDefaultTailSeconds = 60.0;
 constexpr double progressFromSeconds = 30.0; // renders of more audio than this report their progress
 
-// The plug-in's parameter IDs, to name the parameters in the lists that "info" and "state-load" print.
-constexpr const char* knownParameterIds[] = { "input", "predelay", "decay", "tone",  "spread", "mix",
-                                              "output", "cut80",   "character", "vu", "power", HostedPlugin::bypassId };
+// The plug-in's parameter IDs and the wrapper's bypass, to name the parameters in the lists that "info" and
+// "state-load" print.
+std::vector<std::string> knownParameterIds()
+{
+    std::vector<std::string> ids;
 
-const char* const usage = R"(usage:
+    for (const auto& spec : parameterSpecs)
+        ids.emplace_back (spec.id);
+
+    ids.emplace_back (HostedPlugin::bypassId);
+    return ids;
+}
+
+std::string usage()
+{
+    std::string ids;
+
+    for (const auto& id : knownParameterIds())
+        ids += " " + id;
+
+    return R"(usage:
   parlotta-host info BUNDLE
   parlotta-host render BUNDLE (--in FILE.wav | --signal impulse|noise|sine|silence [--seconds S])
                 --out FILE.wav [--rate HZ] [--block N] [--preset NAME] [--set ID=VALUE ...] [--tail S]
   parlotta-host state-save BUNDLE FILE [--set ID=VALUE ...]
   parlotta-host state-load BUNDLE FILE
-  parlotta-host editor BUNDLE [--screenshot FILE.png] [--seconds S]
+  parlotta-host editor BUNDLE [--screenshot FILE.png] [--seconds S] [--width W]
   parlotta-host bench BUNDLE [--rate HZ] [--block N] [--passes N]
 
 BUNDLE is a .vst3 bundle. Parameters are set by ID with the plug-in's own text for the value, e.g.
 --set decay=4 --set cut80=-10 --set power=Off; --set is applied after --preset.
-IDs: input predelay decay tone spread mix output cut80 character vu power bypass
+IDs:)" + ids + R"(
 
 render writes 32-bit float stereo WAV. Defaults: --rate 48000 (or the input file's rate), --block 512,
 --seconds 1, --tail the plug-in's reported tail. Test signals: a full-scale impulse, or -6 dBFS white
@@ -55,6 +74,8 @@ noise or 440 Hz sine, on both channels.
 state-save writes the plug-in's VST3 component state; state-load restores one and lists the parameters.
 editor shows the plug-in's editor in a window for S seconds (default 1) or until the window is closed,
 prints the editor's size and, with --screenshot, writes a PNG of the editor as its window showed it.
+--width opens it at that width (the plug-in keeps it within its limits) by storing the width in the
+plug-in's settings file for the time the editor is open; the file is put back as it was afterwards.
 It needs a display.
 bench times the plug-in, driven through its bare VST3 interfaces with default parameters, and the framework's
 juce::Reverb on four 16 s signals (full-scale noise, noise within +-0.5, noise at -36 dBFS RMS, and 0.25 s
@@ -64,6 +85,7 @@ load average. Defaults: --rate 48000, --block 512.
 
 Exit status: 0 on success, 1 when the host fails (bundle, files, plug-in), 2 for bad arguments.
 )";
+}
 
 // Bad arguments: reported with a pointer to the usage text.
 class UsageError : public std::runtime_error
@@ -153,6 +175,16 @@ int parseBlockSize (const std::string& text)
     return static_cast<int> (value);
 }
 
+int parseWidth (const std::string& text)
+{
+    const auto value = parsePositiveNumber ("width", text);
+
+    if (value != std::floor (value) || value > 100000.0)
+        throw UsageError ("--width takes a whole number of pixels, not \"" + text + "\"");
+
+    return static_cast<int> (value);
+}
+
 std::pair<std::string, std::string> parseSetting (const std::string& setting)
 {
     const auto equals = setting.find ('=');
@@ -227,7 +259,7 @@ std::map<int, std::string> knownIdsByIndex (const HostedPlugin& plugin)
 {
     std::map<int, std::string> ids;
 
-    for (const auto* id : knownParameterIds)
+    for (const auto& id : knownParameterIds())
     {
         try
         {
@@ -524,15 +556,18 @@ int runStateLoad (const std::vector<std::string>& words)
 
 int runEditor (const std::vector<std::string>& words)
 {
-    const auto arguments = parseArguments (words, { "screenshot", "seconds" }, 1);
+    const auto arguments = parseArguments (words, { "screenshot", "seconds", "width" }, 1);
     const auto secondsOption = arguments.option ("seconds");
     const auto seconds = secondsOption.has_value() ? parsePositiveNumber ("seconds", *secondsOption) : defaultEditorSeconds;
     const auto screenshot = arguments.option ("screenshot");
+    const auto widthOption = arguments.option ("width");
+    const auto width = widthOption.has_value() ? std::optional<int> (parseWidth (*widthOption)) : std::nullopt;
 
     if (screenshot.has_value() && screenshot->empty())
         throw UsageError ("--screenshot takes a file name");
 
     HostedPlugin plugin (arguments.positional[0], defaultSampleRate, defaultBlockSize);
+    const auto storedWidth = width.has_value() ? std::make_unique<StoredEditorWidth> (*width) : nullptr;
     const auto editor = plugin.showEditor (seconds, screenshot.value_or (""));
 
     std::cout << "editor: " << editor.width << " x " << editor.height << '\n';
@@ -592,7 +627,7 @@ int run (const std::vector<std::string>& words)
 
     if (command == "--help" || command == "-h" || command == "help")
     {
-        std::cout << usage;
+        std::cout << usage();
         return 0;
     }
 

@@ -2,7 +2,7 @@
 # Checks the Windows build (tools/windows/build.sh) against what a Windows host needs and against the Linux
 # build in build/: the module's imports, exports and version resource, then, under Wine, the Windows tests and
 # the Windows parlotta-host.exe with the Windows bundle (identity, parameters, a render that matches the Linux
-# render, state round trips, the editor in a window). Every check runs; the script fails when any of them failed.
+# render, state round trips, the editor in a window showing the Linux build's panel). Every check runs; the script fails when any of them failed.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 windowsBuild="$root/build-win"
@@ -152,42 +152,18 @@ linuxStateRestoresInWindows() {
 # the display goes away.
 openEditorInXvfb() {
   "$wineserver" -k 2>/dev/null
-  xvfb-run -a bash -c 'timeout 60 "$1" "$2" editor "$3" --screenshot "$4"; status=$?; timeout 60 "$5" -w; exit $status' \
+  "$root/tools/with-display.sh" bash -c 'timeout 60 "$1" "$2" editor "$3" --width 1000 --seconds 2 --screenshot "$4"; status=$?; timeout 60 "$5" -w; exit $status' \
     openEditor "$wine" "$windowsHost" "$windowsBundle" "$work/editor.png" "$wineserver" | tr -d '\r'
 }
 
-# "WIDTH x HEIGHT: N colours" for a PNG as the host writes it: 8 bits per sample, RGB or RGBA, not interlaced.
-describePng() {
-  python3 - "$1" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-width, height, _, colourType = struct.unpack(">IIBB", data[16:26])
-pixelSize = {2: 3, 6: 4}[colourType]
-chunks, position = b"", 8
-while position < len(data):
-    length, kind = struct.unpack(">I4s", data[position:position + 8])
-    chunks += data[position + 8:position + 8 + length] if kind == b"IDAT" else b""
-    position += 12 + length
-rows, stride, previous, colours = zlib.decompress(chunks), width * pixelSize, bytearray(width * pixelSize), set()
-for y in range(height):
-    start = y * (stride + 1)
-    filterType, row = rows[start], bytearray(rows[start + 1:start + 1 + stride])
-    for i in range(stride):
-        left = row[i - pixelSize] if i >= pixelSize else 0
-        up, upLeft = previous[i], previous[i - pixelSize] if i >= pixelSize else 0
-        guess = left + up - upLeft
-        paeth = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - upLeft), 2, upLeft))[2]
-        row[i] = (row[i] + (0, left, up, (left + up) // 2, paeth)[filterType]) & 0xFF
-    colours.update(bytes(row[i:i + pixelSize]) for i in range(0, stride, pixelSize))
-    previous = row
-print(f"{width} x {height}: {len(colours)} colours")
-EOF
-}
+describePng() { "$root/tools/windows/png-tool.py" describe "$1"; }
 
-# Passes when an attempt prints the editor's size and writes a screenshot of that size with more than a few
-# colours (a window in which the plug-in drew nothing is one flat colour). A failed attempt is retried once.
+# Passes when an attempt prints the editor's size and writes a screenshot of that size that shows the same panel
+# as the Linux build's editor: pixel for pixel but for a few text pixels (the fonts differ). A failed attempt is
+# retried once.
 editorOpensInXvfb() {
   local attempt output size png
+  "$root/tools/with-display.sh" "$linuxHost" editor "$linuxBundle" --width 1000 --seconds 2 --screenshot "$work/linux-editor.png" || return 1
   for attempt in 1 2; do
     checkNote="attempt $attempt of 2"
     echo "attempt $attempt:"
@@ -197,7 +173,8 @@ editorOpensInXvfb() {
     size="$(sed -n 's/^editor: \([0-9]* x [0-9]*\)$/\1/p' <<<"$output")"
     [ -n "$size" ] && [ -s "$work/editor.png" ] || continue
     png="$(describePng "$work/editor.png")" && echo "screenshot: $png"
-    [[ "$png" =~ ^"$size: "([0-9]+)" colours"$ ]] && [ "${BASH_REMATCH[1]}" -ge 16 ] && return 0
+    [[ "$png" =~ ^"$size: " ]] || continue
+    "$root/tools/windows/png-tool.py" compare "$work/linux-editor.png" "$work/editor.png" 8 0.001 && return 0
   done
   return 1
 }
@@ -218,7 +195,7 @@ check "a loud noise render at the settings' extremes is bit-identical to the Lin
 check "a state saved in Windows restores in Windows" stateRoundTripsInWindows
 check "a state saved in Linux restores in Windows exactly" linuxStateRestoresInWindows
 # Last: it ends the Wine session that the checks above share.
-check "the editor opens in a window in a virtual X display" editorOpensInXvfb
+check "the editor opens in a virtual X display and shows the Linux build's panel" editorOpensInXvfb
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

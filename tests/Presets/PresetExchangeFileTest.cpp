@@ -1,5 +1,9 @@
 #include "Presets/PresetTestSupport.h"
 
+#if JUCE_LINUX || JUCE_MAC
+ #include <sys/stat.h>
+#endif
+
 namespace
 {
 class PresetExchangeFileTest : public PresetTest
@@ -34,12 +38,30 @@ float valueIn (const juce::XmlElement& state, const juce::String& parameterId)
     return parameter != nullptr ? (float) parameter->getDoubleAttribute ("value") : std::numeric_limits<float>::quiet_NaN();
 }
 
-TEST_F (PresetExchangeFileTest, ExportingTheCurrentFactoryPresetWritesAndRestoresItsStoredValues)
+// Counts what the host would be told about parameter changes.
+class HostNotifications : private juce::AudioProcessorListener
+{
+public:
+    explicit HostNotifications (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
+    ~HostNotifications() override { processor.removeListener (this); }
+
+    int count = 0;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::AudioProcessor& processor;
+};
+
+TEST_F (PresetExchangeFileTest, ExportingAFactoryPresetWritesItsStoredValuesAndTouchesNoParameter)
 {
     auto manager = openEditor();
     manager->loadPreset (7);
     setPlain ("mix", 5.0f);
     setPlain ("decay", 1.0f);
+    flushParametersToState();
+    const HostNotifications hostNotifications (processor);
     const auto file = exchangeFile ("Cathedral.qvpreset");
 
     ASSERT_TRUE (manager->exportPreset (7, file));
@@ -63,27 +85,50 @@ TEST_F (PresetExchangeFileTest, ExportingTheCurrentFactoryPresetWritesAndRestore
     EXPECT_FLOAT_EQ (valueIn (*state, "decay"), 8.0f);
     EXPECT_FLOAT_EQ (valueIn (*state, "cut80"), 2.0f);
 
-    EXPECT_FLOAT_EQ (plain ("mix"), 80.0f) << "unsaved edits of the exported current preset are discarded";
-    EXPECT_FLOAT_EQ (plain ("decay"), 8.0f);
-    EXPECT_TRUE (manager->isCurrentPresetModified()) << "putting the values back reached the tree as edits";
+    ASSERT_TRUE (manager->exportPreset (3, exchangeFile ("Vocal Plate.qvpreset")));
+    EXPECT_FLOAT_EQ (valueIn (*stateIn (*juce::parseXML (exchangeFile ("Vocal Plate.qvpreset"))), "decay"), 3.2f);
+
+    EXPECT_FLOAT_EQ (plain ("mix"), 5.0f) << "unsaved edits stay";
+    EXPECT_FLOAT_EQ (plain ("decay"), 1.0f);
+    EXPECT_EQ (hostNotifications.count, 0);
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 7);
+    EXPECT_TRUE (manager->isCurrentPresetModified());
 }
 
-TEST_F (PresetExchangeFileTest, ExportingAnotherFactoryPresetReturnsToTheCurrentPreset)
+// Exports made by applying the preset to the live parameters and taking a snapshot of them: the file of an
+// unedited instance must be the same, whichever preset is current.
+TEST_F (PresetExchangeFileTest, ExportedFactoryPresetsAreTheFilesTheyWereBefore)
 {
+    ParlottaAudioProcessor reference;
     auto manager = openEditor();
-    manager->loadPreset (7);
-    setPlain ("mix", 5.0f);
-    const auto file = exchangeFile ("Vocal Plate.qvpreset");
+    auto referenceManager = openEditor (reference);
 
-    ASSERT_TRUE (manager->exportPreset (3, file));
+    const auto exportedBefore = [&] (int index)
+    {
+        applyFactoryPreset (reference.parameters, factoryPresetTable[(size_t) index]);
+        juce::XmlElement element ("QuorvanePreset");
+        element.setAttribute ("name", factoryPresetTable[(size_t) index].name);
+        element.setAttribute ("product", "Parlotta");
+        element.setAttribute ("state", reference.parameters.copyState().createXml()->toString());
+        referenceManager->loadPreset (referenceManager->getCurrentPresetIndex());
+        return element.toString();
+    };
 
-    const auto root = juce::parseXML (file);
-    ASSERT_NE (root, nullptr);
-    EXPECT_EQ (root->getStringAttribute ("name"), "Vocal Plate");
-    EXPECT_FLOAT_EQ (valueIn (*stateIn (*root), "decay"), 3.2f);
-    EXPECT_FLOAT_EQ (plain ("decay"), 8.0f);
-    EXPECT_FLOAT_EQ (plain ("mix"), 80.0f);
-    EXPECT_EQ (manager->getCurrentPresetIndex(), 7);
+    for (const bool loadedFirst : { false, true })
+    {
+        for (int index = 0; index < manager->getNumFactoryPresets(); ++index)
+        {
+            if (loadedFirst)
+            {
+                manager->loadPreset (index);
+                referenceManager->loadPreset (index);
+            }
+
+            const auto file = exchangeFile ("export.qvpreset");
+            ASSERT_TRUE (manager->exportPreset (index, file));
+            EXPECT_EQ (file.loadFileAsString(), exportedBefore (index)) << factoryPresetTable[(size_t) index].name << (loadedFirst ? ", loaded" : "");
+        }
+    }
 }
 
 TEST_F (PresetExchangeFileTest, ExportingAUserPresetWritesItsSnapshotAndTouchesNoParameter)
@@ -127,18 +172,53 @@ TEST_F (PresetExchangeFileTest, ExportFailsWithoutAPresetOrAWritableFile)
     EXPECT_TRUE (exchangeFolder.getFile().isDirectory());
 }
 
-TEST_F (PresetExchangeFileTest, ExportWithoutACurrentPresetWritesAnEmptyNameThatImportRefuses)
+#if JUCE_LINUX || JUCE_MAC
+TEST_F (PresetExchangeFileTest, AnExportThatCannotBeWrittenWhollyLeavesTheFileThatWasThere)
+{
+    auto manager = openEditor();
+    const auto file = exchangeFile ("Default.qvpreset");
+    file.replaceWithText ("an earlier export");
+
+    {
+        const ScopedFileSizeLimit diskFull (100);
+        EXPECT_FALSE (manager->exportPreset (0, file));
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), "an earlier export");
+    EXPECT_TRUE (exchangeFolder.getFile().findChildFiles (juce::File::findFiles, false, "*_temp*").isEmpty());
+}
+
+TEST_F (PresetExchangeFileTest, APipeIsNeitherReadNorWrittenAndStaysAPipe)
+{
+    auto manager = openEditor();
+    const auto pipe = exchangeFile ("pipe.qvpreset");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+
+    EXPECT_FALSE (manager->exportPreset (0, pipe));
+    EXPECT_EQ (manager->importPreset (pipe), PresetManager::ImportResult::notAPreset);
+
+    struct stat info {};
+    ASSERT_EQ (lstat (pipe.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+}
+#endif
+
+TEST_F (PresetExchangeFileTest, ExportWithoutACurrentPresetWritesThePresentParametersAsUntitled)
 {
     processor.parameters.state.setProperty (PluginState::currentPresetProperty, "Gone", nullptr);
     auto manager = openEditor();
     ASSERT_EQ (manager->getCurrentPresetIndex(), -1);
+    setPlain ("tone", 12.0f);
     const auto file = exchangeFile ("nameless.qvpreset");
 
     ASSERT_TRUE (manager->exportPreset (manager->getCurrentPresetIndex(), file));
 
-    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), "");
-    EXPECT_FALSE (manager->importPreset (file));
-    EXPECT_EQ (manager->getNumUserPresets(), 0);
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), "Untitled");
+    EXPECT_EQ (manager->importPreset (file), PresetManager::ImportResult::imported);
+    EXPECT_EQ (manager->getCurrentPresetName(), "Untitled");
+    setPlain ("tone", 50.0f);
+    manager->loadPreset (manager->getCurrentPresetIndex());
+    EXPECT_FLOAT_EQ (plain ("tone"), 12.0f);
 }
 
 TEST_F (PresetExchangeFileTest, ImportAddsAUniquelyNamedCurrentPresetAndAppliesNothing)
@@ -159,7 +239,7 @@ TEST_F (PresetExchangeFileTest, ImportAddsAUniquelyNamedCurrentPresetAndAppliesN
 
     for (const auto& [nameInFile, expectedName] : cases)
     {
-        ASSERT_TRUE (manager->importPreset (writeExchangeFile (nameInFile, state, "Another Product"))) << nameInFile;
+        ASSERT_EQ (manager->importPreset (writeExchangeFile (nameInFile, state, "Another Product")), PresetManager::ImportResult::imported) << nameInFile;
 
         EXPECT_EQ (manager->getCurrentPresetIndex(), manager->getNumPresets() - 1);
         EXPECT_EQ (manager->getCurrentPresetName(), expectedName);
@@ -180,7 +260,7 @@ TEST_F (PresetExchangeFileTest, ExportThenImportKeepsTheStateText)
     const auto file = exchangeFile ("Mine.qvpreset");
     ASSERT_TRUE (manager->exportPreset (30, file));
 
-    ASSERT_TRUE (manager->importPreset (file));
+    ASSERT_EQ (manager->importPreset (file), PresetManager::ImportResult::imported);
 
     EXPECT_EQ (manager->getCurrentPresetName(), "Mine (2)");
     const auto store = juce::parseXML (storeFile());
@@ -228,6 +308,9 @@ TEST_F (PresetExchangeFileTest, InvalidFilesAreRefusedAndChangeNothing)
         { "invalid UTF-8", withText ("utf8", "<QuorvanePreset name=\"\xff\" state=\"x\"/>") },
         { "deep nesting", withText ("deep", "<QuorvanePreset name=\"A\" state=\"x\">" + juce::String::repeatedString ("<a>", 200000).toStdString()) },
         { "far larger than a preset", withText ("huge", validFile ("A", state + juce::String::repeatedString (" ", 5 << 20))) },
+        { "a state that is no XML", withText ("state no XML", validFile ("A", "x")) },
+        { "a state of another product", withText ("other product", validFile ("A", state.replace ("Parlotta", "Otherverb"))) },
+        { "a state that is a preset file", withText ("state preset file", validFile ("A", validFile ("A", state))) },
 #if JUCE_LINUX
         { "an endless device", juce::File ("/dev/zero") },
 #endif
@@ -235,12 +318,13 @@ TEST_F (PresetExchangeFileTest, InvalidFilesAreRefusedAndChangeNothing)
 
     for (const auto& [what, file] : cases)
     {
-        EXPECT_FALSE (manager->importPreset (file)) << what;
+        EXPECT_EQ (manager->importPreset (file), PresetManager::ImportResult::notAPreset) << what;
         EXPECT_EQ (manager->getNumUserPresets(), 1) << what;
         EXPECT_EQ (manager->getCurrentPresetIndex(), 3) << what;
         EXPECT_EQ (readStore(), storeBefore) << what;
     }
 
-    EXPECT_TRUE (manager->importPreset (withText ("control", validFile ("A", state)))) << "the same content at a sane size";
+    EXPECT_EQ (manager->importPreset (withText ("control", validFile ("A", state))), PresetManager::ImportResult::imported)
+        << "the same content at a sane size";
 }
 } // namespace

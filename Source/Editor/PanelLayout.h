@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Every place on the panel is given in one design space, the pixel size of the panel picture, and scaled to the
+// window: x by width / 2000 and y by height / 815, in single precision.
+namespace PanelLayout
+{
+inline constexpr int designWidth = 2000;
+inline constexpr int designHeight = 815;
+
+inline constexpr int minimumWidth = 800;
+inline constexpr int maximumWidth = designWidth;
+
+// The window height for a width, keeping the panel's aspect ratio (truncated).
+constexpr int heightForWidth (int width) { return width * designHeight / designWidth; }
+
+inline juce::Point<float> scaleFactors (int windowWidth, int windowHeight)
+{
+    return { (float) windowWidth / (float) designWidth, (float) windowHeight / (float) designHeight };
+}
+
+// Position and size are rounded separately (to the nearest, an exact half to the even neighbour), so
+// neighbouring controls may differ by a pixel in their gaps.
+inline juce::Rectangle<int> toWindow (juce::Rectangle<int> design, int windowWidth, int windowHeight)
+{
+    const auto scale = scaleFactors (windowWidth, windowHeight);
+    return { juce::roundToInt ((float) design.getX() * scale.x), juce::roundToInt ((float) design.getY() * scale.y),
+             juce::roundToInt ((float) design.getWidth() * scale.x), juce::roundToInt ((float) design.getHeight() * scale.y) };
+}
+
+inline juce::Point<int> toDesign (juce::Point<int> window, int windowWidth, int windowHeight)
+{
+    return { juce::roundToInt ((float) designWidth / (float) windowWidth * (float) window.x),
+             juce::roundToInt ((float) designHeight / (float) windowHeight * (float) window.y) };
+}
+
+inline const juce::Rectangle<int> pilotLightArea { 144, 289, 81, 81 };
+// In the black strip across the top of the panel.
+inline const juce::Rectangle<int> presetBarArea { 16, 18, 1968, 45 };
+// The title block: a click opens the documentation page. Left and top edges inside, right and bottom outside.
+inline const juce::Rectangle<int> helpLinkArea { 1655, 193, 325, 55 };
+
+inline constexpr juce::Point<float> leftNeedlePivot { 811.0f, 370.0f };
+inline constexpr juce::Point<float> rightNeedlePivot { 1188.0f, 370.0f };
+} // namespace PanelLayout

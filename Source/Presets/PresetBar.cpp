@@ -1,0 +1,265 @@
+#include "Presets/PresetBar.h"
+
+#include "Presets/NativePresetBarDialogs.h"
+#include "Presets/PresetBarPainter.h"
+#include "Presets/PresetExchangeFile.h"
+#include "Presets/PresetMenu.h"
+
+namespace
+{
+const juce::String presetFilePattern { "*." + PresetExchangeFile::fileExtension };
+
+// Where preset files are looked for and suggested; juce::File() when the system has no such folder.
+juce::File documentsFolder()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return folder.isDirectory() ? folder : juce::File();
+}
+} // namespace
+
+PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent)
+    : PresetBar (managerToUse, accent, std::make_unique<NativePresetBarDialogs>())
+{
+}
+
+PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent, std::unique_ptr<PresetBarDialogs> systemDialogsToUse)
+    : manager (managerToUse), accentColour (accent), menuLookAndFeel (accent), systemDialogs (std::move (systemDialogsToUse))
+{
+    setOpaque (true);
+    manager.addChangeListener (this);
+}
+
+PresetBar::~PresetBar()
+{
+    manager.removeChangeListener (this);
+
+    // The menu's window is the framework's and would stay on the screen; the dialogs and the file chooser close
+    // with the members that hold them.
+    if (menuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void PresetBar::mouseMove (const juce::MouseEvent& event)
+{
+    const auto zone = layout().zoneAt (event.getPosition());
+    setMouseCursor (zone != PresetBarZone::none ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+    if (zone != hoverZone)
+    {
+        hoverZone = zone;
+        repaint();
+    }
+}
+
+void PresetBar::mouseExit (const juce::MouseEvent&)
+{
+    hoverZone = PresetBarZone::none;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void PresetBar::mouseDown (const juce::MouseEvent& event)
+{
+    run (layout().zoneAt (event.getPosition()));
+}
+
+void PresetBar::paint (juce::Graphics& g)
+{
+    const auto current = manager.getCurrentPresetIndex();
+    const PresetBarView view { isFactoryIndex (current) ? "FACTORY" : "USER", manager.getCurrentPresetName(),
+                               manager.isCurrentPresetModified(), hoverZone, snapshots.getActiveSlot(), accentColour };
+    PresetBarPainter::paint (g, layout(), getHeight(), view);
+}
+
+void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    repaint();
+}
+
+PresetBarLayout PresetBar::layout() const
+{
+    return PresetBarLayout::forSize (getWidth(), getHeight());
+}
+
+void PresetBar::run (PresetBarZone zone)
+{
+    switch (zone)
+    {
+        case PresetBarZone::previousPreset: stepPreset (-1); break;
+        case PresetBarZone::presetName:     showPresetMenu(); break;
+        case PresetBarZone::nextPreset:     stepPreset (1); break;
+        case PresetBarZone::snapshotA:      clickSnapshot (0); break;
+        case PresetBarZone::snapshotB:      clickSnapshot (1); break;
+        case PresetBarZone::save:           save(); break;
+        case PresetBarZone::saveAs:         saveAs(); break;
+        case PresetBarZone::copy:           copy(); break;
+        case PresetBarZone::deletePreset:   deleteCurrent(); break;
+        case PresetBarZone::importPreset:   import(); break;
+        case PresetBarZone::exportPreset:   exportCurrent(); break;
+        case PresetBarZone::none:           break;
+    }
+}
+
+// Wraps around the list; C++'s remainder keeps the sign of the dividend, so with no current preset (-1) the
+// previous arrow gives the one before the last and the next arrow the first.
+void PresetBar::stepPreset (int step)
+{
+    const auto numPresets = manager.getNumPresets();
+
+    if (numPresets > 0)
+        manager.loadPreset ((manager.getCurrentPresetIndex() + numPresets + step) % numPresets);
+}
+
+void PresetBar::showPresetMenu()
+{
+    auto menu = PresetMenu::build (manager);
+    menu.setLookAndFeel (&menuLookAndFeel);
+    menuOpen = true;
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [bar = juce::Component::SafePointer<PresetBar> (this)] (int itemId)
+                        {
+                            if (bar == nullptr)
+                                return;
+
+                            bar->menuOpen = false;
+
+                            if (const auto index = PresetMenu::presetIndexFor (itemId); index >= 0)
+                                bar->manager.loadPreset (index);
+                        });
+}
+
+void PresetBar::clickSnapshot (int slot)
+{
+    snapshots.click (slot, manager.getParameters());
+    repaint();
+}
+
+// Overwrites a user preset at once; anything else has no stored preset to overwrite and asks for a name.
+void PresetBar::save()
+{
+    if (isUserIndex (manager.getCurrentPresetIndex()))
+        reportStoreWrite (manager.saveCurrentPreset());
+    else
+        saveAs();
+}
+
+void PresetBar::saveAs()
+{
+    const auto current = manager.getCurrentPresetIndex();
+    const auto suggestion = isFactoryIndex (current) ? manager.getCurrentPresetName() + " (User)" : manager.getCurrentPresetName();
+
+    dialogs.askForName ("Save As New Preset", "Preset name:", suggestion,
+                        [bar = juce::Component::SafePointer<PresetBar> (this)] (const juce::String& name)
+                        {
+                            if (bar != nullptr)
+                                bar->reportStoreWrite (bar->manager.saveAsNewPreset (name));
+                        });
+}
+
+void PresetBar::copy()
+{
+    dialogs.askForName ("Copy Preset", "New preset name:", manager.getCurrentPresetName() + " (Copy)",
+                        [bar = juce::Component::SafePointer<PresetBar> (this)] (const juce::String& name)
+                        {
+                            if (bar != nullptr)
+                                bar->reportStoreWrite (bar->manager.copyPreset (bar->manager.getCurrentPresetIndex(), name));
+                        });
+}
+
+// Only a user preset can be removed; the question names it, and the answer removes the preset it named.
+void PresetBar::deleteCurrent()
+{
+    const auto index = manager.getCurrentPresetIndex();
+
+    if (! isUserIndex (index))
+        return;
+
+    dialogs.confirm ("Delete Preset", "Delete \"" + manager.getPresetName (index) + "\"? This cannot be undone.", "Delete",
+                     [bar = juce::Component::SafePointer<PresetBar> (this), index]
+                     {
+                         if (bar != nullptr)
+                             bar->reportStoreWrite (bar->manager.deleteUserPreset (index));
+                     });
+}
+
+void PresetBar::import()
+{
+    systemDialogs->chooseFileToOpen ("Import Preset", documentsFolder(), presetFilePattern,
+                                     [bar = juce::Component::SafePointer<PresetBar> (this)] (const juce::File& file)
+                                     {
+                                         if (bar == nullptr || file == juce::File())
+                                             return;
+
+                                         switch (bar->manager.importPreset (file))
+                                         {
+                                             case PresetManager::ImportResult::notAPreset:
+                                                 bar->systemDialogs->showWarning ("Import Failed", "The file is not a valid Quorvane preset.");
+                                                 break;
+                                             case PresetManager::ImportResult::storeNotWritten: bar->reportStoreWrite (false); break;
+                                             case PresetManager::ImportResult::imported: break;
+                                         }
+                                     });
+}
+
+void PresetBar::exportCurrent()
+{
+    const auto index = manager.getCurrentPresetIndex();
+    // The preset's name as a file name (without the characters that file names may not hold); with no preset
+    // current, only the folder.
+    const auto fileName = juce::File::createLegalFileName (manager.getCurrentPresetName());
+    const auto folder = documentsFolder();
+    const auto suggestion = fileName.isEmpty() || folder == juce::File()
+                                ? folder
+                                : folder.getChildFile (fileName + "." + PresetExchangeFile::fileExtension);
+
+    systemDialogs->chooseFileToSave ("Export Preset", suggestion, presetFilePattern,
+                                     [bar = juce::Component::SafePointer<PresetBar> (this), index] (const juce::File& file)
+                                     {
+                                         if (bar != nullptr && file != juce::File())
+                                             bar->exportChosen (index, file);
+                                     });
+}
+
+// A preset file always carries the preset extension. The chooser asked before its file was replaced, but not
+// before the one that the extension makes of it, so that one is asked about here.
+void PresetBar::exportChosen (int index, const juce::File& chosen)
+{
+    const auto& extension = PresetExchangeFile::fileExtension;
+    const auto file = chosen.hasFileExtension (extension) ? chosen : chosen.withFileExtension (extension);
+
+    if (file == chosen || ! file.exists())
+    {
+        writeExport (index, file);
+        return;
+    }
+
+    dialogs.confirm ("Replace File", "\"" + file.getFileName() + "\" already exists. Do you want to replace it?", "Replace",
+                     [bar = juce::Component::SafePointer<PresetBar> (this), index, file]
+                     {
+                         if (bar != nullptr)
+                             bar->writeExport (index, file);
+                     });
+}
+
+void PresetBar::writeExport (int index, const juce::File& file)
+{
+    if (! manager.exportPreset (index, file))
+        systemDialogs->showWarning ("Export Failed", "Could not write preset file.");
+}
+
+void PresetBar::reportStoreWrite (bool written)
+{
+    if (! written)
+        systemDialogs->showWarning ("Save Failed", "The preset file could not be written, so the change was not saved.");
+}
+
+bool PresetBar::isFactoryIndex (int index) const
+{
+    return index >= 0 && index < manager.getNumFactoryPresets();
+}
+
+bool PresetBar::isUserIndex (int index) const
+{
+    return index >= manager.getNumFactoryPresets() && index < manager.getNumPresets();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Presets/PresetBarLayout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// What the preset bar shows at one moment.
+struct PresetBarView
+{
+    juce::String category;   // "FACTORY" or "USER"
+    juce::String presetName; // empty when no preset is current
+    bool modified = false;   // the parameters differ from the current preset
+    PresetBarZone hoverZone = PresetBarZone::none;
+    int activeSnapshot = -1; // 0 for A, 1 for B, -1 for neither
+    juce::Colour accent;
+};
+
+// Draws the preset bar. Every size derives from the bar's height; texts are in the default sans-serif face.
+namespace PresetBarPainter
+{
+void paint (juce::Graphics& g, const PresetBarLayout& layout, int height, const PresetBarView& view);
+
+// The name as it fits the width: a name that is too wide loses characters from its end, never below four
+// characters, until it fits with "..." appended.
+juce::String fitName (const juce::String& name, const juce::Font& font, int availableWidth);
+} // namespace PresetBarPainter

@@ -1,0 +1,73 @@
+// Cost of drawing the editor into an image, as a window does, at 1000 and 2000 pixels wide: the whole panel (an
+// opening, a resize, an uncovered window) and one timer tick with both needles moving, which repaints only what
+// the tick changed.
+
+#include "Editor/PanelLayout.h"
+#include "Editor/PluginEditor.h"
+#include "Processor/PluginProcessor.h"
+#include "Support/RepaintRecorder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// An editor at the given width, with the needles already away from rest.
+struct PaintedEditor
+{
+    explicit PaintedEditor (int width) : editor (processor.createEditorIfNeeded())
+    {
+        editor->setSize (width, PanelLayout::heightForWidth (width));
+        editor->setVisible (true);
+        recorder = new RepaintRecorder (*editor);
+        editor->setCachedComponentImage (recorder);
+    }
+
+    ParlottaAudioProcessorEditor& panel() { return *dynamic_cast<ParlottaAudioProcessorEditor*> (editor.get()); }
+
+    ParlottaAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    RepaintRecorder* recorder = nullptr;
+};
+
+void editorFullPaint (benchmark::State& state)
+{
+    PaintedEditor painted ((int) state.range (0));
+    juce::Image image (juce::Image::ARGB, painted.editor->getWidth(), painted.editor->getHeight(), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        painted.editor->paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+}
+
+void editorTimerTick (benchmark::State& state)
+{
+    PaintedEditor painted ((int) state.range (0));
+    painted.recorder->invalidateAll();
+    painted.recorder->repaintDirtyAreas();
+    int tick = 0;
+
+    for (auto _ : state)
+    {
+        // Levels of music: every tick moves both needles.
+        painted.processor.meterLeft = 0.12f + 0.1f * std::sin ((float) tick * 0.7f);
+        painted.processor.meterRight = 0.12f + 0.1f * std::cos ((float) tick * 0.5f);
+        ++tick;
+
+        painted.panel().timerCallback();
+        benchmark::DoNotOptimize (painted.recorder->repaintDirtyAreas());
+    }
+}
+
+BENCHMARK (editorFullPaint)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+BENCHMARK (editorTimerTick)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+} // namespace
