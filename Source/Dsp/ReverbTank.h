@@ -92,6 +92,7 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
     DelayLine* const lines[] = { &preDelay, &diffuser1, &diffuser2, &diffuser3, &diffuser4,
                                  &loopAllPassLeft, &loopDelayLeft, &loopAllPassRight, &loopDelayRight };
     const float gain = loopGain;
+    const float lowCutCoefficient = lowCutCoeff, lowCutShelf = lowCutGain;
     float lowCut = lowCutState;
     float dampLeft = dampStateLeft;
     float dampRight = dampStateRight;
@@ -142,8 +143,8 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
             const float input = feed (start + i);
             const float delayed = preDelayRead[i];
             preDelayWrite[i] = input;
-            lowCut += (delayed - lowCut) * lowCutCoeff;
-            const float lowShelved = lowCut * lowCutGain + delayed;
+            lowCut += (delayed - lowCut) * lowCutCoefficient;
+            const float lowShelved = lowCut * lowCutShelf + delayed;
 
             float direct = DelayLine::allPass (diffuser1Read[i], diffuser1Write[i], lowShelved, diffuserGain);
             direct = DelayLine::allPass (diffuser2Read[i], diffuser2Write[i], direct, diffuserGain);
