@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include <xmmintrin.h>
-
 // Circular delay line with a whole-sample delay, usable as a plain delay (tick) or as a
 // Schroeder all-pass (processAllPass). Defined inline: both operations run per sample.
 // For runs of samples it also hands out its read and write positions as pointers: up to samplesBeforeWrap()
@@ -54,15 +52,6 @@ public:
     {
         const float output = delayed - gain * input;
         slot = input + gain * output;
-        return output;
-    }
-
-    // The same step on four consecutive samples at once, lane by lane, from the pointers that a run hands out.
-    // The delay must be at least four samples, so that none of the four reads a slot that another writes.
-    static __m128 allPass (const float* delayed, float* slots, __m128 input, __m128 gain) noexcept
-    {
-        const __m128 output = _mm_sub_ps (_mm_loadu_ps (delayed), _mm_mul_ps (gain, input));
-        _mm_storeu_ps (slots, _mm_add_ps (input, _mm_mul_ps (gain, output)));
         return output;
     }
 
