@@ -192,6 +192,8 @@ check "a noise render with every parameter set is bit-identical to the Linux ren
 check "a loud noise render at the settings' extremes is bit-identical to the Linux render" \
   renderMatchesLinux --signal noise --seconds 0.5 --tail 1.5 --rate 96000 --block 333 --set input=12 --set output=12 \
   --set mix=100 --set decay=8 --set tone=0 --set spread=0 --set character=On --set cut80=-16
+check "a quiet noise render, whose damping follows the tail throughout, is bit-identical to the Linux render" \
+  renderMatchesLinux --signal noise --seconds 1 --tail 1 --rate 48000 --block 512 --set input=-30 --set decay=4
 check "a state saved in Windows restores in Windows" stateRoundTripsInWindows
 check "a state saved in Linux restores in Windows exactly" linuxStateRestoresInWindows
 # Last: it ends the Wine session that the checks above share.
