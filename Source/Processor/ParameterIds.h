@@ -35,7 +35,7 @@ enum class ParameterKind
 };
 
 // Values in the parameter's plain units: decibels, milliseconds, seconds, percent, the choice index, or 0 and 1.
-struct ParameterSpec
+struct ParameterDefinition
 {
     const char* id;
     const char* name;
@@ -46,7 +46,7 @@ struct ParameterSpec
 
 // In the order the host numbers them.
 // clang-format off
-inline constexpr std::array<ParameterSpec, 11> parameterSpecs { {
+inline constexpr std::array<ParameterDefinition, 11> parameterDefinitions { {
     { ParameterIds::input,     "Input",     ParameterKind::continuous, -12.0f, 12.0f,                            0.01f, 0.0f },
     { ParameterIds::predelay,  "Predelay",  ParameterKind::continuous, 0.0f,   ParameterRanges::maxPredelayMs,   0.1f,  0.0f },
     { ParameterIds::decay,     "Decay",     ParameterKind::continuous, 0.5f,   ParameterRanges::maxDecaySeconds, 0.01f, 2.5f },

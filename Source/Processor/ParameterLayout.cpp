@@ -2,23 +2,23 @@
 
 namespace
 {
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& spec)
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDefinition& definition)
 {
-    const juce::ParameterID id { spec.id, 0 };
+    const juce::ParameterID id { definition.id, 0 };
 
-    switch (spec.kind)
+    switch (definition.kind)
     {
         case ParameterKind::choice:
-            return std::make_unique<juce::AudioParameterChoice> (id, spec.name, juce::StringArray::fromTokens (spec.choiceNames, false),
-                                                                 (int) spec.defaultValue);
+            return std::make_unique<juce::AudioParameterChoice> (id, definition.name, juce::StringArray::fromTokens (definition.choiceNames, false),
+                                                                 (int) definition.defaultValue);
         case ParameterKind::onOff:
-            return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f);
+            return std::make_unique<juce::AudioParameterBool> (id, definition.name, definition.defaultValue > 0.5f);
         case ParameterKind::continuous:
             break;
     }
 
-    return std::make_unique<juce::AudioParameterFloat> (id, spec.name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step),
-                                                        spec.defaultValue);
+    return std::make_unique<juce::AudioParameterFloat> (id, definition.name, juce::NormalisableRange<float> (definition.minimum, definition.maximum, definition.step),
+                                                        definition.defaultValue);
 }
 } // namespace
 
@@ -26,8 +26,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : parameterSpecs)
-        layout.add (makeParameter (spec));
+    for (const auto& definition : parameterDefinitions)
+        layout.add (makeParameter (definition));
 
     return layout;
 }

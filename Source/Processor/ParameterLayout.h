@@ -4,5 +4,5 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The eleven parameters of parameterSpecs as the framework's parameter objects, in the host's order.
+// The eleven parameters of parameterDefinitions as the framework's parameter objects, in the host's order.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -17,7 +17,7 @@ bool isOn (float switchValue) noexcept { return switchValue > 0.5f; }
 constexpr std::size_t parameterIndex (std::string_view id)
 {
     std::size_t index = 0;
-    while (parameterSpecs[index].id != id)
+    while (parameterDefinitions[index].id != id)
         ++index;
     return index;
 }
@@ -29,9 +29,9 @@ ParlottaAudioProcessor::ParlottaAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, PluginState::treeType, createParameterLayout())
 {
-    for (std::size_t index = 0; index < parameterSpecs.size(); ++index)
+    for (std::size_t index = 0; index < parameterDefinitions.size(); ++index)
     {
-        rawValues[index] = parameters.getRawParameterValue (parameterSpecs[index].id);
+        rawValues[index] = parameters.getRawParameterValue (parameterDefinitions[index].id);
         lastFiniteValues[index] = rawValues[index]->load();
     }
 }

@@ -54,10 +54,10 @@ private:
     ReverbChain chain;
     // Each parameter's atomic value in the parameter tree, in layout order, looked up by ID once, so that a
     // block reads eleven atomics rather than searching the tree's map eleven times.
-    std::array<std::atomic<float>*, parameterSpecs.size()> rawValues {};
+    std::array<std::atomic<float>*, parameterDefinitions.size()> rawValues {};
     // The last finite value read of each parameter, in layout order: a host can send NaN, which the
     // parameters store as it is, and a block then keeps the value it had.
-    std::array<float, parameterSpecs.size()> lastFiniteValues {};
+    std::array<float, parameterDefinitions.size()> lastFiniteValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParlottaAudioProcessor)
 };

@@ -2,51 +2,7 @@
 // VST3 interface and the framework's wrapper as a host calls them. Built only where glibc's allocator can be
 // replaced (not under the sanitizers, which replace it themselves, nor on Windows).
 #include "RawPluginTestSupport.h"
-
-#include <cerrno>
-#include <cstdlib>
-
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-thread_local bool watchingThisThread = false;
-thread_local long allocationsOnThisThread = 0;
-
-void noteAllocation() noexcept
-{
-    if (watchingThisThread)
-        ++allocationsOnThisThread;
-}
-
-struct AllocationWatch
-{
-    AllocationWatch() { allocationsOnThisThread = 0; watchingThisThread = true; }
-    ~AllocationWatch() { watchingThisThread = false; }
-    long count() const { return allocationsOnThisThread; }
-};
-} // namespace
-
-// The module's allocations resolve to these definitions too: the program's symbols come first.
-extern "C"
-{
-void* malloc (size_t size) { noteAllocation(); return __libc_malloc (size); }
-void* calloc (size_t count, size_t size) { noteAllocation(); return __libc_calloc (count, size); }
-void* realloc (void* pointer, size_t size) { noteAllocation(); return __libc_realloc (pointer, size); }
-void* aligned_alloc (size_t alignment, size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : ENOMEM;
-}
-}
+#include "Support/AllocationCounting/AllocationWatch.h"
 
 namespace
 {

@@ -1,60 +1,23 @@
 #include "Processor/PluginProcessor.h"
+#include "Support/AllocationCounting/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
-// Every heap allocation of this test program passes through these replacements (the C++ allocation
-// operators end in malloc too). They count the calls made on a thread that is being watched.
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-}
-
 namespace
 {
-thread_local bool watchingThisThread = false;
-thread_local long allocationsOnThisThread = 0;
+// Where the allocations go, so that the compiler cannot leave them out.
+void* volatile lastAllocation = nullptr;
 
-void noteAllocation() noexcept
-{
-    if (watchingThisThread)
-        ++allocationsOnThisThread;
-}
-
-struct AllocationWatch
-{
-    AllocationWatch() { allocationsOnThisThread = 0; watchingThisThread = true; }
-    ~AllocationWatch() { watchingThisThread = false; }
-    long count() const { return allocationsOnThisThread; }
-};
-} // namespace
-
-extern "C"
-{
-void* malloc (size_t size) { noteAllocation(); return __libc_malloc (size); }
-void* calloc (size_t count, size_t size) { noteAllocation(); return __libc_calloc (count, size); }
-void* realloc (void* pointer, size_t size) { noteAllocation(); return __libc_realloc (pointer, size); }
-void* aligned_alloc (size_t alignment, size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : ENOMEM;
-}
-}
-
-namespace
-{
 TEST (RealtimeSafety, TheAllocationCounterSeesAllocations)
 {
     AllocationWatch watch;
     auto vector = std::make_unique<std::vector<float>> (1000);
+    lastAllocation = vector.get();
+    lastAllocation = vector->data();
     juce::HeapBlock<float> block (100);
+    lastAllocation = block.get();
     EXPECT_GE (watch.count(), 3);
 }
 

@@ -41,8 +41,8 @@ std::vector<std::string> knownParameterIds()
 {
     std::vector<std::string> ids;
 
-    for (const auto& spec : parameterSpecs)
-        ids.emplace_back (spec.id);
+    for (const auto& definition : parameterDefinitions)
+        ids.emplace_back (definition.id);
 
     ids.emplace_back (HostedPlugin::bypassId);
     return ids;
