@@ -1,7 +1,6 @@
 #include "Presets/PresetBar.h"
 
 #include "Presets/NativePresetBarDialogs.h"
-#include "Presets/PresetBarPainter.h"
 #include "Presets/PresetExchangeFile.h"
 #include "Presets/PresetMenu.h"
 
@@ -23,7 +22,17 @@ PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent)
 }
 
 PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent, std::unique_ptr<PresetBarDialogs> systemDialogsToUse)
-    : manager (managerToUse), accentColour (accent), menuLookAndFeel (accent), systemDialogs (std::move (systemDialogsToUse))
+    : PresetBar (managerToUse, accent, std::move (systemDialogsToUse), std::make_unique<PresetDialogs>())
+{
+}
+
+PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent, std::unique_ptr<PresetBarDialogs> systemDialogsToUse,
+                      std::unique_ptr<PresetQuestions> questions)
+    : manager (managerToUse),
+      accentColour (accent),
+      menuLookAndFeel (accent),
+      dialogs (std::move (questions)),
+      systemDialogs (std::move (systemDialogsToUse))
 {
     setOpaque (true);
     manager.addChangeListener (this);
@@ -65,10 +74,14 @@ void PresetBar::mouseDown (const juce::MouseEvent& event)
 
 void PresetBar::paint (juce::Graphics& g)
 {
+    PresetBarPainter::paint (g, layout(), getHeight(), view());
+}
+
+PresetBarView PresetBar::view() const
+{
     const auto current = manager.getCurrentPresetIndex();
-    const PresetBarView view { isFactoryIndex (current) ? "FACTORY" : "USER", manager.getCurrentPresetName(),
-                               manager.isCurrentPresetModified(), hoverZone, snapshots.getActiveSlot(), accentColour };
-    PresetBarPainter::paint (g, layout(), getHeight(), view);
+    return { isFactoryIndex (current) ? "FACTORY" : "USER", manager.getCurrentPresetName(),
+             manager.isCurrentPresetModified(), hoverZone, snapshots.getActiveSlot(), accentColour };
 }
 
 void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -149,7 +162,7 @@ void PresetBar::saveAs()
     const auto current = manager.getCurrentPresetIndex();
     const auto suggestion = isFactoryIndex (current) ? manager.getCurrentPresetName() + " (User)" : manager.getCurrentPresetName();
 
-    dialogs.askForName ("Save As New Preset", "Preset name:", suggestion,
+    dialogs->askForName ("Save As New Preset", "Preset name:", suggestion,
                         [bar = juce::Component::SafePointer<PresetBar> (this)] (const juce::String& name)
                         {
                             if (bar != nullptr)
@@ -159,7 +172,7 @@ void PresetBar::saveAs()
 
 void PresetBar::copy()
 {
-    dialogs.askForName ("Copy Preset", "New preset name:", manager.getCurrentPresetName() + " (Copy)",
+    dialogs->askForName ("Copy Preset", "New preset name:", manager.getCurrentPresetName() + " (Copy)",
                         [bar = juce::Component::SafePointer<PresetBar> (this)] (const juce::String& name)
                         {
                             if (bar != nullptr)
@@ -175,7 +188,7 @@ void PresetBar::deleteCurrent()
     if (! isUserIndex (index))
         return;
 
-    dialogs.confirm ("Delete Preset", "Delete \"" + manager.getPresetName (index) + "\"? This cannot be undone.", "Delete",
+    dialogs->confirm ("Delete Preset", "Delete \"" + manager.getPresetName (index) + "\"? This cannot be undone.", "Delete",
                      [bar = juce::Component::SafePointer<PresetBar> (this), index]
                      {
                          if (bar != nullptr)
@@ -234,7 +247,7 @@ void PresetBar::exportChosen (int index, const juce::File& chosen)
         return;
     }
 
-    dialogs.confirm ("Replace File", "\"" + file.getFileName() + "\" already exists. Do you want to replace it?", "Replace",
+    dialogs->confirm ("Replace File", "\"" + file.getFileName() + "\" already exists. Do you want to replace it?", "Replace",
                      [bar = juce::Component::SafePointer<PresetBar> (this), index, file]
                      {
                          if (bar != nullptr)

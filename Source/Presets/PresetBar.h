@@ -2,6 +2,7 @@
 
 #include "Presets/PresetBarDialogs.h"
 #include "Presets/PresetBarLayout.h"
+#include "Presets/PresetBarPainter.h"
 #include "Presets/PresetDialogs.h"
 #include "Presets/PresetManager.h"
 #include "Presets/PresetMenuLookAndFeel.h"
@@ -22,12 +23,17 @@ public:
     // The bar with the system's own file dialogs and warning boxes.
     PresetBar (PresetManager& manager, juce::Colour accent);
     PresetBar (PresetManager& manager, juce::Colour accent, std::unique_ptr<PresetBarDialogs> systemDialogs);
+    PresetBar (PresetManager& manager, juce::Colour accent, std::unique_ptr<PresetBarDialogs> systemDialogs,
+               std::unique_ptr<PresetQuestions> questions);
     ~PresetBar() override;
 
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+
+    // What the bar shows now.
+    PresetBarView view() const;
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -54,7 +60,7 @@ private:
     PresetManager& manager;
     juce::Colour accentColour;
     PresetMenuLookAndFeel menuLookAndFeel;
-    PresetDialogs dialogs;
+    std::unique_ptr<PresetQuestions> dialogs;
     std::unique_ptr<PresetBarDialogs> systemDialogs;
     SnapshotSlots snapshots;
     PresetBarZone hoverZone = PresetBarZone::none;

@@ -130,6 +130,56 @@ private:
     std::shared_ptr<SystemDialogLog> log;
 };
 
+// What the bar asked the user, with the callbacks to answer it.
+struct QuestionLog
+{
+    struct NameRequest
+    {
+        juce::String title;
+        juce::String prompt;
+        juce::String defaultText;
+        std::function<void (const juce::String&)> onOk;
+    };
+
+    struct Confirmation
+    {
+        juce::String title;
+        juce::String message;
+        juce::String confirmButtonText;
+        std::function<void()> onConfirm;
+    };
+
+    std::vector<NameRequest> nameRequests;
+    std::vector<Confirmation> confirmations;
+};
+
+// Answers the bar's questions as the test says, with the dialogs' own rule: a name that is empty once trimmed
+// confirms nothing.
+class FakeQuestions final : public PresetQuestions
+{
+public:
+    explicit FakeQuestions (std::shared_ptr<QuestionLog> logToUse) : log (std::move (logToUse)) {}
+
+    void askForName (const juce::String& title, const juce::String& prompt, const juce::String& defaultText,
+                     std::function<void (const juce::String&)> onOk) override
+    {
+        log->nameRequests.push_back ({ title, prompt, defaultText, [onOk = std::move (onOk)] (const juce::String& name)
+                                       {
+                                           if (name.trim().isNotEmpty())
+                                               onOk (name.trim());
+                                       } });
+    }
+
+    void confirm (const juce::String& title, const juce::String& message, const juce::String& confirmButtonText,
+                  std::function<void()> onConfirm) override
+    {
+        log->confirmations.push_back ({ title, message, confirmButtonText, std::move (onConfirm) });
+    }
+
+private:
+    std::shared_ptr<QuestionLog> log;
+};
+
 // A bar on the screen over a real preset model whose user store lies in the test home folder. The system's
 // dialogs are answered by the test.
 class PresetBarTest : public PresetTest
@@ -161,6 +211,18 @@ protected:
         return *bar;
     }
 
+    // A bar whose questions to the user the test answers through the question log.
+    PresetBar& makeBarAnsweringQuestions (int width = 984, int height = 22)
+    {
+        bar = std::make_unique<PresetBar> (*manager, juce::Colour (accent), std::make_unique<FakeSystemDialogs> (system),
+                                           std::make_unique<FakeQuestions> (questions));
+        bar->setBounds (100, 100, width, height);
+        showOnDesktop (*bar);
+        bar->toFront (true);
+        runMessageLoop (30);
+        return *bar;
+    }
+
     PresetBar& theBar()
     {
         if (bar == nullptr)
@@ -171,7 +233,10 @@ protected:
 
     juce::Point<int> centreOf (PresetBarZone zone) { return PresetBarLayout::forSize (theBar().getWidth(), theBar().getHeight()).area (zone).getCentre(); }
 
-    void click (PresetBarZone zone) { theBar().mouseDown (mouseEventAt (theBar(), centreOf (zone))); }
+    void click (PresetBarZone zone, juce::ModifierKeys modifiers = {})
+    {
+        theBar().mouseDown (mouseEventAt (theBar(), centreOf (zone), modifiers));
+    }
 
     void clickAndWait (PresetBarZone zone)
     {
@@ -205,6 +270,7 @@ protected:
     }
 
     std::shared_ptr<SystemDialogLog> system = std::make_shared<SystemDialogLog>();
+    std::shared_ptr<QuestionLog> questions = std::make_shared<QuestionLog>();
     std::unique_ptr<PresetManager> manager;
     std::unique_ptr<PresetBar> bar;
 };

@@ -39,12 +39,12 @@ inline void showOnDesktop (juce::Component& component)
     component.setVisible (true);
 }
 
-// A mouse event of the main mouse source at a position in the component.
-inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position)
+// A mouse event of the main mouse source at a position in the component, with the keys and buttons held.
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers = {})
 {
     const auto now = juce::Time::getCurrentTime();
     const auto where = position.toFloat();
-    return { juce::Desktop::getInstance().getMainMouseSource(), where, {}, juce::MouseInputSource::defaultPressure,
+    return { juce::Desktop::getInstance().getMainMouseSource(), where, modifiers, juce::MouseInputSource::defaultPressure,
              juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
              juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now,
              where, now, 1, false };
