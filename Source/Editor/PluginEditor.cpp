@@ -20,14 +20,6 @@ const juce::Colour presetBarAccent { 0xff990000 };
 
 juce::Image loadPicture (const void* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
-bool allParametersAtDefault (const juce::AudioProcessor& processor)
-{
-    for (const auto* parameter : processor.getParameters())
-        if (parameter->getValue() != parameter->getDefaultValue())
-            return false;
-
-    return true;
-}
 } // namespace
 
 ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcessor& processor)
@@ -75,7 +67,7 @@ ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcess
 
     presetManager = std::make_unique<PresetManager> (processorRef.parameters, "Parlotta");
     registerFactoryPresets (*presetManager);
-    settleCurrentPreset();
+    presetManager->selectPresetOnOpening();
     // Shows the settled preset from the start; the last child, on top of the others.
     presetBar = std::make_unique<PresetBar> (*presetManager, presetBarAccent);
     presetBar->setComponentID ("presetBar");
@@ -156,19 +148,6 @@ void ParlottaAudioProcessorEditor::addToggle (int x, int y, int width, int heigh
     toggleSlots.push_back ({ x, y, width, height, parameterId, std::move (button), std::move (attachment) });
 }
 
-// A project restored with a preset name keeps its values and gets its selection back. Without a name, an instance
-// still at its first values starts from the "Default" preset, while values that the host or its automation set
-// before the editor was ever opened are kept rather than overwritten.
-void ParlottaAudioProcessorEditor::settleCurrentPreset()
-{
-    const auto currentPreset = processorRef.parameters.state.getProperty (PluginState::currentPresetProperty).toString();
-
-    if (currentPreset.isEmpty() && allParametersAtDefault (processorRef))
-        presetManager->loadPreset (0);
-    else
-        presetManager->restoreCurrentPresetFromState();
-}
-
 void ParlottaAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
 {
     setMouseCursor (isOverHelpLink (event.getPosition()) ? juce::MouseCursor::PointingHandCursor
@@ -222,6 +201,7 @@ void ParlottaAudioProcessorEditor::resized()
 void ParlottaAudioProcessorEditor::timerCallback()
 {
     pilotLight->setLit (powerValue.load() > 0.5f);
+    presetBar->refreshModifiedDot();
 
     const auto left = VuNeedles::levelToNeedleAngle (processorRef.meterLeft.load());
     const auto right = VuNeedles::levelToNeedleAngle (processorRef.meterRight.load());

@@ -55,7 +55,6 @@ private:
 
     void addSlider (int x, int y, int width, int height, const char* parameterId, SpriteKnobLookAndFeel& look);
     void addToggle (int x, int y, int width, int height, const char* parameterId);
-    void settleCurrentPreset();
     bool isOverHelpLink (juce::Point<int> position) const;
     void repaintNeedle (float fromAngle, float toAngle, juce::Point<float> designPivot);
 

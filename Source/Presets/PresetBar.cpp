@@ -8,6 +8,10 @@ namespace
 {
 const juce::String presetFilePattern { "*." + PresetExchangeFile::fileExtension };
 
+constexpr int copySnapshotItemId = 1;
+
+juce::String namePrompt (bool forCopy) { return forCopy ? "New preset name:" : "Preset name:"; }
+
 // Where preset files are looked for and suggested; juce::File() when the system has no such folder.
 juce::File documentsFolder()
 {
@@ -51,7 +55,7 @@ PresetBar::~PresetBar()
 void PresetBar::mouseMove (const juce::MouseEvent& event)
 {
     const auto zone = layout().zoneAt (event.getPosition());
-    setMouseCursor (zone != PresetBarZone::none ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    setMouseCursor (canAct (zone) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 
     if (zone != hoverZone)
     {
@@ -69,19 +73,59 @@ void PresetBar::mouseExit (const juce::MouseEvent&)
 
 void PresetBar::mouseDown (const juce::MouseEvent& event)
 {
-    run (layout().zoneAt (event.getPosition()));
+    const auto zone = layout().zoneAt (event.getPosition());
+    const auto onSnapshot = zone == PresetBarZone::snapshotA || zone == PresetBarZone::snapshotB;
+
+    if (onSnapshot && event.mods.isPopupMenu())
+        showSnapshotMenu();
+    else if (onSnapshot && event.mods.isAltDown())
+        copyActiveSnapshot();
+    else if (! event.mods.isPopupMenu() && canAct (zone))
+        run (zone);
 }
 
 void PresetBar::paint (juce::Graphics& g)
 {
-    PresetBarPainter::paint (g, layout(), getHeight(), view());
+    const auto shown = view();
+    paintedModified = shown.modified;
+    PresetBarPainter::paint (g, layout(), getHeight(), shown);
+}
+
+void PresetBar::refreshModifiedDot()
+{
+    if (manager.isCurrentPresetModified() != paintedModified)
+        repaint();
 }
 
 PresetBarView PresetBar::view() const
 {
     const auto current = manager.getCurrentPresetIndex();
-    return { isFactoryIndex (current) ? "FACTORY" : "USER", manager.getCurrentPresetName(),
-             manager.isCurrentPresetModified(), hoverZone, snapshots.getActiveSlot(), accentColour };
+    const auto category = manager.isFactoryIndex (current) ? "FACTORY" : manager.isUserIndex (current) ? "USER" : "";
+    return { category,      manager.getCurrentPresetName(), manager.isCurrentPresetModified(), hoverZone,
+             snapshots.getActiveSlot(), accentColour, disabledZones() };
+}
+
+std::vector<PresetBarZone> PresetBar::disabledZones() const
+{
+    std::vector<PresetBarZone> zones;
+    const auto current = manager.getCurrentPresetIndex();
+
+    if (manager.getNumPresets() == 0)
+        zones.insert (zones.end(), { PresetBarZone::previousPreset, PresetBarZone::nextPreset });
+
+    if (current < 0)
+        zones.push_back (PresetBarZone::copy);
+
+    if (! manager.isUserIndex (current))
+        zones.push_back (PresetBarZone::deletePreset);
+
+    return zones;
+}
+
+bool PresetBar::canAct (PresetBarZone zone) const
+{
+    const auto disabled = disabledZones();
+    return zone != PresetBarZone::none && std::find (disabled.begin(), disabled.end(), zone) == disabled.end();
 }
 
 void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -148,10 +192,39 @@ void PresetBar::clickSnapshot (int slot)
     repaint();
 }
 
+void PresetBar::showSnapshotMenu()
+{
+    const auto active = snapshots.getActiveSlot();
+    const juce::String from = active == 1 ? "B" : "A";
+    const juce::String to = active == 1 ? "A" : "B";
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&menuLookAndFeel);
+    menu.addItem (copySnapshotItemId, "Copy " + from + " to " + to, active >= 0);
+    menuOpen = true;
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [bar = juce::Component::SafePointer<PresetBar> (this)] (int itemId)
+                        {
+                            if (bar == nullptr)
+                                return;
+
+                            bar->menuOpen = false;
+
+                            if (itemId == copySnapshotItemId)
+                                bar->copyActiveSnapshot();
+                        });
+}
+
+void PresetBar::copyActiveSnapshot()
+{
+    snapshots.copyActiveToOther (manager.getParameters());
+}
+
 // Overwrites a user preset at once; anything else has no stored preset to overwrite and asks for a name.
 void PresetBar::save()
 {
-    if (isUserIndex (manager.getCurrentPresetIndex()))
+    if (manager.isUserIndex (manager.getCurrentPresetIndex()))
         reportStoreWrite (manager.saveCurrentPreset());
     else
         saveAs();
@@ -160,24 +233,58 @@ void PresetBar::save()
 void PresetBar::saveAs()
 {
     const auto current = manager.getCurrentPresetIndex();
-    const auto suggestion = isFactoryIndex (current) ? manager.getCurrentPresetName() + " (User)" : manager.getCurrentPresetName();
-
-    dialogs->askForName ("Save As New Preset", "Preset name:", suggestion,
-                        [bar = juce::Component::SafePointer<PresetBar> (this)] (const juce::String& name)
-                        {
-                            if (bar != nullptr)
-                                bar->reportStoreWrite (bar->manager.saveAsNewPreset (name));
-                        });
+    const auto name = manager.getCurrentPresetName();
+    askForName (Naming::saveAs, namePrompt (false), manager.isFactoryIndex (current) ? name + " (User)" : name);
 }
 
 void PresetBar::copy()
 {
-    dialogs->askForName ("Copy Preset", "New preset name:", manager.getCurrentPresetName() + " (Copy)",
-                        [bar = juce::Component::SafePointer<PresetBar> (this)] (const juce::String& name)
-                        {
-                            if (bar != nullptr)
-                                bar->reportStoreWrite (bar->manager.copyPreset (bar->manager.getCurrentPresetIndex(), name));
-                        });
+    askForName (Naming::copy, namePrompt (true), manager.getCurrentPresetName() + " (Copy)");
+}
+
+void PresetBar::askForName (Naming naming, const juce::String& prompt, const juce::String& suggestion)
+{
+    dialogs->askForName (naming == Naming::saveAs ? "Save As New Preset" : "Copy Preset", prompt, suggestion,
+                         [bar = juce::Component::SafePointer<PresetBar> (this), naming] (const juce::String& name)
+                         {
+                             if (bar != nullptr)
+                                 bar->storeUnderName (naming, name);
+                         });
+}
+
+// A factory preset's name is asked again, and a user preset's is replaced only when the user says so, so that
+// no two presets share a name.
+void PresetBar::storeUnderName (Naming naming, const juce::String& name)
+{
+    const auto basePrompt = namePrompt (naming == Naming::copy);
+
+    switch (manager.checkNewPresetName (name))
+    {
+        case PresetManager::NameCheck::usable:
+            store (naming, name, false);
+            break;
+        case PresetManager::NameCheck::empty:
+            askForName (naming, "The preset needs a name. " + basePrompt, {});
+            break;
+        case PresetManager::NameCheck::factoryName:
+            askForName (naming, "\"" + name + "\" is the name of a factory preset. " + basePrompt, name);
+            break;
+        case PresetManager::NameCheck::userName:
+            dialogs->confirm ("Replace Preset", "A user preset named \"" + name + "\" already exists. Replace it?", "Replace",
+                              [bar = juce::Component::SafePointer<PresetBar> (this), naming, name]
+                              {
+                                  if (bar != nullptr)
+                                      bar->store (naming, name, true);
+                              });
+            break;
+    }
+}
+
+void PresetBar::store (Naming naming, const juce::String& name, bool replaceExisting)
+{
+    reportStoreWrite (naming == Naming::saveAs
+                          ? manager.saveAsNewPreset (name, replaceExisting)
+                          : manager.copyPreset (manager.getCurrentPresetIndex(), name, replaceExisting));
 }
 
 // Only a user preset can be removed; the question names it, and the answer removes the preset it named.
@@ -185,7 +292,7 @@ void PresetBar::deleteCurrent()
 {
     const auto index = manager.getCurrentPresetIndex();
 
-    if (! isUserIndex (index))
+    if (! manager.isUserIndex (index))
         return;
 
     dialogs->confirm ("Delete Preset", "Delete \"" + manager.getPresetName (index) + "\"? This cannot be undone.", "Delete",
@@ -265,14 +372,4 @@ void PresetBar::reportStoreWrite (bool written)
 {
     if (! written)
         systemDialogs->showWarning ("Save Failed", "The preset file could not be written, so the change was not saved.");
-}
-
-bool PresetBar::isFactoryIndex (int index) const
-{
-    return index >= 0 && index < manager.getNumFactoryPresets();
-}
-
-bool PresetBar::isUserIndex (int index) const
-{
-    return index >= manager.getNumFactoryPresets() && index < manager.getNumPresets();
 }

@@ -13,7 +13,10 @@
 // The strip across the top of the panel that operates the preset library: the current preset's category and
 // name with a dot for unsaved changes, previous and next arrows, the menu of all presets, the A and B snapshot
 // slots, and "SAVE", "SAVE AS", "COPY", "DELETE", "IMPORT" and "EXPORT". It draws every element itself and finds
-// the one clicked by its position (PresetBarLayout), and repaints whenever the preset model changes.
+// the one clicked by its position (PresetBarLayout), and repaints whenever the preset model changes. An element
+// that cannot act now (DELETE without a user preset, say) is drawn dimmed and ignores clicks.
+//
+// A right-click on A or B offers to copy the active slot into the other; an Alt-click does it at once.
 //
 // Dialogs, menu and file choosers never reach a bar that is gone: the bar closes what it opened when it is
 // destroyed, and every callback checks that the bar still exists.
@@ -35,27 +38,42 @@ public:
     // What the bar shows now.
     PresetBarView view() const;
 
+    // Repaints when the parameters came to differ from the current preset, or to match it, since the last paint.
+    // The model broadcasts such changes once the parameter tree has seen them; an owner that polls this (on
+    // its own timer, say) shows them at once.
+    void refreshModifiedDot();
+
 private:
+    enum class Naming
+    {
+        saveAs,
+        copy
+    };
+
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     PresetBarLayout layout() const;
+    std::vector<PresetBarZone> disabledZones() const;
+    bool canAct (PresetBarZone zone) const;
     void run (PresetBarZone zone);
 
     void stepPreset (int step);
     void showPresetMenu();
     void clickSnapshot (int slot);
+    void showSnapshotMenu();
+    void copyActiveSnapshot();
     void save();
     void saveAs();
     void copy();
+    void askForName (Naming naming, const juce::String& prompt, const juce::String& suggestion);
+    void storeUnderName (Naming naming, const juce::String& name);
+    void store (Naming naming, const juce::String& name, bool replaceExisting);
     void deleteCurrent();
     void import();
     void exportCurrent();
     void exportChosen (int index, const juce::File& chosen);
     void writeExport (int index, const juce::File& file);
     void reportStoreWrite (bool written);
-
-    bool isFactoryIndex (int index) const;
-    bool isUserIndex (int index) const;
 
     PresetManager& manager;
     juce::Colour accentColour;
@@ -64,6 +82,7 @@ private:
     std::unique_ptr<PresetBarDialogs> systemDialogs;
     SnapshotSlots snapshots;
     PresetBarZone hoverZone = PresetBarZone::none;
+    bool paintedModified = false;
     bool menuOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)

@@ -13,10 +13,14 @@ const juce::Colour idleArrow { 0xff707070 };
 const juce::Colour separatorGrey { 0xff2a2a2a };
 const juce::Colour hoverEdge { 0xff444444 };
 const juce::Colour idleCaption { 0xffaaaaaa };
+const juce::Colour disabledCaption { 0xff3c3c3c };
+const juce::Colour noPresetText { 0xff8a8a8a };
+
+const juce::String noPresetCaption { "No preset" };
 
 const juce::String ellipsis { "..." };
 
-void paintArrow (juce::Graphics& g, juce::Rectangle<int> area, bool pointsRight, bool hovered, juce::Colour accent)
+void paintArrow (juce::Graphics& g, juce::Rectangle<int> area, bool pointsRight, bool hovered, bool disabled, juce::Colour accent)
 {
     if (hovered)
     {
@@ -31,12 +35,12 @@ void paintArrow (juce::Graphics& g, juce::Rectangle<int> area, bool pointsRight,
 
     juce::Path arrow;
     arrow.addTriangle (cx + back, cy - 0.1f * d, cx - back, cy, cx + back, cy + 0.1f * d);
-    g.setColour (hovered ? juce::Colours::white : idleArrow);
+    g.setColour (disabled ? disabledCaption : hovered ? juce::Colours::white : idleArrow);
     g.fillPath (arrow);
 }
 
 void paintTextButton (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption, bool hovered, bool active,
-                      juce::Colour accent)
+                      bool disabled, juce::Colour accent)
 {
     if (active)
     {
@@ -52,12 +56,13 @@ void paintTextButton (juce::Graphics& g, juce::Rectangle<int> area, const juce::
         g.fillRect (area.getX(), area.getBottom() - 1, area.getWidth(), 1);
     }
 
-    g.setColour (active || hovered ? juce::Colours::white : idleCaption);
+    g.setColour (disabled ? disabledCaption : active || hovered ? juce::Colours::white : idleCaption);
     g.setFont (juce::Font (0.38f * (float) area.getHeight(), juce::Font::bold));
     g.drawText (caption, area, juce::Justification::centred, true);
 }
 
-// Category, separator dot, preset name and, for unsaved changes, the modified dot.
+// Category, separator dot, preset name and, for unsaved changes, the modified dot; with no preset current, only
+// a note saying so and the dot.
 void paintNameBox (juce::Graphics& g, juce::Rectangle<int> area, int height, const PresetBarView& view)
 {
     const auto h = (float) height;
@@ -68,23 +73,29 @@ void paintNameBox (juce::Graphics& g, juce::Rectangle<int> area, int height, con
     g.setColour (nameBoxOutline);
     g.drawRect (box.toFloat(), 1.0f);
 
-    const juce::Font categoryFont (0.26f * h);
-    const auto categoryX = area.getX() + 8;
-    const auto categoryWidth = juce::roundToInt (categoryFont.getStringWidthFloat (view.category)) + 2;
-    g.setColour (categoryGrey);
-    g.setFont (categoryFont);
-    g.drawText (view.category, categoryX, 0, categoryWidth, height, juce::Justification::centredLeft, true);
+    const auto noPreset = view.category.isEmpty();
+    auto nameX = area.getX() + 8;
 
-    const auto dotX = categoryX + categoryWidth + 5;
-    const auto dotDiameter = 0.09f * h;
-    g.fillEllipse ((float) dotX, 0.44f * h, dotDiameter, dotDiameter);
+    if (! noPreset)
+    {
+        const juce::Font categoryFont (0.26f * h);
+        const auto categoryWidth = juce::roundToInt (categoryFont.getStringWidthFloat (view.category)) + 2;
+        g.setColour (categoryGrey);
+        g.setFont (categoryFont);
+        g.drawText (view.category, nameX, 0, categoryWidth, height, juce::Justification::centredLeft, true);
 
-    const juce::Font nameFont (0.44f * h, juce::Font::bold);
-    const auto nameX = dotX + juce::roundToInt (0.16f * h);
+        const auto dotX = nameX + categoryWidth + 5;
+        const auto dotDiameter = 0.09f * h;
+        g.fillEllipse ((float) dotX, 0.44f * h, dotDiameter, dotDiameter);
+        nameX = dotX + juce::roundToInt (0.16f * h);
+    }
+
+    const juce::Font nameFont (0.44f * h, noPreset ? juce::Font::italic : juce::Font::bold);
     const auto modifiedRoom = view.modified ? juce::roundToInt (0.26f * h) : 0;
     const auto nameWidth = juce::jmax (0, area.getRight() - modifiedRoom - nameX - 4);
-    const auto name = fitName (view.presetName.isEmpty() ? juce::String ("--") : view.presetName, nameFont, nameWidth);
-    g.setColour (juce::Colours::white);
+    const auto text = noPreset ? noPresetCaption : view.presetName.isEmpty() ? juce::String ("--") : view.presetName;
+    const auto name = fitName (text, nameFont, nameWidth);
+    g.setColour (noPreset ? noPresetText : juce::Colours::white);
     g.setFont (nameFont);
     g.drawText (name, nameX, 0, nameWidth, height, juce::Justification::centredLeft, true);
 
@@ -99,12 +110,14 @@ void paintNameBox (juce::Graphics& g, juce::Rectangle<int> area, int height, con
 
 void paint (juce::Graphics& g, const PresetBarLayout& layout, int height, const PresetBarView& view)
 {
-    const auto hovered = [&view] (PresetBarZone zone) { return view.hoverZone == zone; };
+    const auto hovered = [&view] (PresetBarZone zone) { return view.hoverZone == zone && ! view.isDisabled (zone); };
 
     g.fillAll (background);
-    paintArrow (g, layout.area (PresetBarZone::previousPreset), false, hovered (PresetBarZone::previousPreset), view.accent);
+    paintArrow (g, layout.area (PresetBarZone::previousPreset), false, hovered (PresetBarZone::previousPreset),
+                view.isDisabled (PresetBarZone::previousPreset), view.accent);
     paintNameBox (g, layout.area (PresetBarZone::presetName), height, view);
-    paintArrow (g, layout.area (PresetBarZone::nextPreset), true, hovered (PresetBarZone::nextPreset), view.accent);
+    paintArrow (g, layout.area (PresetBarZone::nextPreset), true, hovered (PresetBarZone::nextPreset),
+                view.isDisabled (PresetBarZone::nextPreset), view.accent);
 
     const auto top = 0.15f * (float) height;
     const auto bottom = 0.85f * (float) height;
@@ -130,7 +143,7 @@ void paint (juce::Graphics& g, const PresetBarLayout& layout, int height, const 
 
     for (const auto& button : buttons)
         paintTextButton (g, layout.area (button.zone), button.caption, hovered (button.zone),
-                         button.snapshot >= 0 && button.snapshot == view.activeSnapshot, view.accent);
+                         button.snapshot >= 0 && button.snapshot == view.activeSnapshot, view.isDisabled (button.zone), view.accent);
 }
 
 juce::String fitName (const juce::String& name, const juce::Font& font, int availableWidth)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Presets/UserPresetStore.h"
+#include "Processor/PluginState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,11 +15,13 @@ struct FactoryPreset
 };
 
 // The preset list of one editor: the factory bank followed by the user presets of the store file, in one
-// index space, with the current preset and whether the parameters have been edited since it was loaded,
-// saved or imported. The name of the preset loaded last lives in the parameter tree ("currentPreset"), so it
-// travels with the project. Every change to the list, the current index or the modified flag is broadcast
-// asynchronously. Message thread only.
-class PresetManager : public juce::ChangeBroadcaster, public juce::ValueTree::Listener
+// index space, with the current preset. The current preset counts as modified whenever the parameters differ
+// from its stored values, so what the bar shows never depends on what this object saw happen. The name of the
+// preset whose values were loaded last lives in the parameter tree ("currentPreset"), so it travels with the
+// project. Every change to the list, the current index or the parameters is broadcast asynchronously.
+// Message thread only; when the host restores its state (on any thread), the selection follows on the message
+// thread.
+class PresetManager : public juce::ChangeBroadcaster, public juce::ValueTree::Listener, private juce::AsyncUpdater
 {
 public:
     enum class ImportResult
@@ -26,6 +29,15 @@ public:
         imported,
         notAPreset,     // the file is no preset file this product can apply; nothing changed
         storeNotWritten // the preset could not be added to the store; the list is as it was
+    };
+
+    // Whether a name can be given to a new user preset.
+    enum class NameCheck
+    {
+        usable,
+        empty,       // nothing but white space
+        factoryName, // a factory preset's name
+        userName     // a user preset's name: usable only to replace that preset
     };
 
     PresetManager (juce::AudioProcessorValueTreeState& parameters, const juce::String& productName);
@@ -36,57 +48,77 @@ public:
     int getNumFactoryPresets() const;
     int getNumUserPresets() const;
     int getNumPresets() const;
+    bool isFactoryIndex (int index) const;
+    bool isUserIndex (int index) const;
     juce::String getPresetName (int index) const;
+    // -1 when no preset is current.
     int getCurrentPresetIndex() const;
     juce::String getCurrentPresetName() const;
+    // True while no preset is current, or the parameters differ from the current preset's stored values.
     bool isCurrentPresetModified() const;
     // The parameters the presets are applied to.
     juce::AudioProcessorValueTreeState& getParameters() const noexcept;
 
+    // The name trimmed of surrounding white space, as the store operations take it.
+    NameCheck checkNewPresetName (const juce::String& name) const;
+
+    // What a new editor shows: the preset that the project names, or for an instance still at its first values
+    // that names none, the first preset loaded.
+    void selectPresetOnOpening();
     void loadPreset (int index);
-    // Selects the preset that "currentPreset" names (the lowest index of that exact name) without applying it.
+    // Selects the preset that "currentPreset" names, without applying it. Where several presets have that name
+    // (stores of older versions allowed it), the first whose values the parameters hold, else the first.
     void restoreCurrentPresetFromState();
 
-    // The operations that change the user presets return false when the store could not be written or the
-    // change was refused (the store would grow past what it reads back); the list then holds what the store
-    // holds, without the change. True otherwise, also when there was nothing to do.
+    // The operations that change the user presets return false when the name was refused or the store could
+    // not be written or would grow past what it reads back; the list then holds what the store holds, without
+    // the change. True otherwise, also when there was nothing to do. A preset they store becomes current.
     bool saveCurrentPreset();
-    bool saveAsNewPreset (const juce::String& name);
-    // Applies the stored version of preset index, then adds the result as a new user preset.
-    bool copyPreset (int index, const juce::String& newName);
-    // The current preset stays the same preset; when it is the one removed, the one after it becomes current
-    // (the one before it when it was the last).
+    // Stores the present parameters under a new name. The name of a user preset is refused, or with
+    // replaceExisting, names the preset that takes the parameters in place.
+    bool saveAsNewPreset (const juce::String& name, bool replaceExisting = false);
+    // Stores the stored version of preset index under a new name, as saveAsNewPreset does; the parameters keep
+    // what they hold, edits included.
+    bool copyPreset (int index, const juce::String& newName, bool replaceExisting = false);
+    // A current preset that is removed leaves no preset current and the parameters as they are.
     bool deleteUserPreset (int index);
 
     // Writes preset index (for a negative index the present parameters, as "Untitled") without touching the
     // parameters. False when nothing, or nothing complete, was written.
     bool exportPreset (int index, const juce::File& file);
-    // Adds the file's preset as the current user preset under a unique name; applies nothing.
+    // Adds the file's preset as a user preset under a unique name and loads it.
     ImportResult importPreset (const juce::File& file);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
 
 private:
-    bool isUserIndex (int index) const;
+    void handleAsyncUpdate() override;
+
     bool isValidIndex (int index) const;
-    int findPresetNamed (const juce::String& name) const;
+    int findUserPresetNamed (const juce::String& name) const;
     juce::String makeUniqueName (const juce::String& name) const;
 
+    juce::String storedSnapshotOf (int index);
+    std::vector<PluginState::ParameterValue> storedValuesOf (int index);
+    bool parametersHold (const std::vector<PluginState::ParameterValue>& values) const;
+
+    void select (int index);
+    void nameInState (const juce::String& name);
     void applyPreset (int index);
-    void applyPresetUntracked (int index);
-    void catchUpUntracked();
 
     int followedIndex (const UserPresetStore::Update& update, int index) const;
     void followStoreChanges (const UserPresetStore::Update& update);
-    bool addUserPreset (UserPresetStore::Update& update, UserPreset preset);
-    bool writeStore (UserPresetStore::Update& update, int currentIndexAfterwards);
+    bool storeNamed (const juce::String& name, const juce::String& snapshot, bool replaceExisting);
+    bool writePreset (UserPresetStore::Update& update, int index, UserPreset preset, bool load);
 
     juce::AudioProcessorValueTreeState& parameters;
     juce::String productName;
     std::vector<FactoryPreset> factoryPresets;
     UserPresetStore userPresets;
     int currentIndex = 0;
-    bool modified = false;
+    // The current preset's stored values; empty when none is current or its snapshot is unusable.
+    std::vector<PluginState::ParameterValue> currentPresetValues;
     bool applying = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

@@ -5,17 +5,26 @@
 
 void SnapshotSlots::click (int slot, juce::AudioProcessorValueTreeState& parameters)
 {
-    if (slot < 0 || slot >= numSlots)
+    if (slot < 0 || slot >= numSlots || slot == activeSlot)
         return;
 
-    auto& snapshot = snapshots[(size_t) slot];
+    const auto present = PresetSnapshot::capture (parameters);
 
-    if (slot == activeSlot && snapshot.isNotEmpty())
-        recall (snapshot, parameters);
-    else if (const auto present = PresetSnapshot::capture (parameters); present.isNotEmpty())
-        snapshot = present;
+    if (activeSlot >= 0)
+        snapshots[(size_t) activeSlot] = present;
+
+    if (auto& clicked = snapshots[(size_t) slot]; clicked.isEmpty())
+        clicked = present;
+    else
+        recall (clicked, parameters);
 
     activeSlot = slot;
+}
+
+void SnapshotSlots::copyActiveToOther (juce::AudioProcessorValueTreeState& parameters)
+{
+    if (activeSlot >= 0)
+        snapshots[(size_t) (1 - activeSlot)] = PresetSnapshot::capture (parameters);
 }
 
 int SnapshotSlots::getActiveSlot() const noexcept
@@ -30,23 +39,8 @@ void SnapshotSlots::recall (const juce::String& snapshot, juce::AudioProcessorVa
     if (! state.isValid())
         return;
 
-    // As when a state is restored, only the first entry of each parameter counts.
-    juce::StringArray written;
-
-    for (const auto& child : state)
-    {
-        const auto id = child[PluginState::idProperty].toString();
-
-        if (! child.hasType (PluginState::parameterType) || ! child.hasProperty (PluginState::valueProperty) || written.contains (id))
-            continue;
-
-        if (auto* parameter = parameters.getParameter (id))
-        {
-            // Only what changes is written, so the host hears of no change that did not happen.
-            if (const auto value = parameter->convertTo0to1 ((float) child[PluginState::valueProperty]); value != parameter->getValue())
-                parameter->setValueNotifyingHost (value);
-
-            written.add (id);
-        }
-    }
+    // Only what changes is written, so the host hears of no change that did not happen.
+    for (const auto& [parameter, plainValue] : PluginState::parameterValues (state, parameters))
+        if (const auto value = parameter->convertTo0to1 (plainValue); value != parameter->getValue())
+            parameter->setValueNotifyingHost (value);
 }

@@ -4,9 +4,10 @@
 
 #include <array>
 
-// Two slots, A and B, for comparing settings: clicking a slot stores the present parameters into it, except
-// when it is the active slot and holds a snapshot, which is then recalled. Either way the slot becomes active.
-// The slots live only as long as this object.
+// Two slots, A and B, for comparing two settings by clicking between them. The active slot is the one the
+// present parameters belong to: clicking the other slot stores the present parameters into the slot left and
+// brings back what the clicked slot holds (an empty slot takes the present parameters). Clicking the active
+// slot changes nothing. The slots live only as long as this object.
 class SnapshotSlots
 {
 public:
@@ -14,6 +15,10 @@ public:
 
     void click (int slot, juce::AudioProcessorValueTreeState& parameters);
 
+    // Makes the slot that is not active hold the present parameters too; nothing while no slot is active.
+    void copyActiveToOther (juce::AudioProcessorValueTreeState& parameters);
+
+    // -1 while no slot has been clicked.
     int getActiveSlot() const noexcept;
 
 private:

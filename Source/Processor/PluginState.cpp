@@ -208,4 +208,27 @@ void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTr
     addChildrenForParametersNotMentioned (state, parameters);
     parameters.replaceState (state);
 }
+
+std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    std::vector<ParameterValue> values;
+
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        for (const auto& child : state)
+        {
+            if (child.hasType (parameterType) && child[idProperty].toString() == ranged->getParameterID())
+            {
+                values.push_back ({ ranged, child.hasProperty (valueProperty)
+                                                ? (float) child[valueProperty]
+                                                : ranged->convertFrom0to1 (ranged->getDefaultValue()) });
+                break;
+            }
+        }
+    }
+
+    return values;
+}
 } // namespace PluginState

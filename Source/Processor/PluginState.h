@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 // The plug-in state a host stores with its project: the parameter tree's state as single-line XML behind the
 // framework's binary header ("VC2!", little-endian text length, text, zero byte).
 namespace PluginState
@@ -31,5 +33,15 @@ juce::ValueTree readStateXml (const juce::String& text);
 
 // Makes a tree from readStateXml the parameter tree's state, as restore does with the tree of a blob.
 void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state);
+
+struct ParameterValue
+{
+    juce::RangedAudioParameter* parameter;
+    float plainValue;
+};
+
+// The value that replaceState gives each parameter the tree mentions: its first child's "value", or its default
+// where that child has none. A parameter that the tree does not mention keeps its value and is left out.
+std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
 } // namespace PluginState

@@ -78,7 +78,7 @@ TEST_F (PresetBarLifetimeTest, NothingOpenCallsBackIntoADestroyedBar)
     for (const auto& c : cases)
     {
         makeBar();
-        ASSERT_TRUE (manager->saveAsNewPreset ("Mine"));
+        ASSERT_TRUE (manager->saveAsNewPreset ("Mine", true));
         const auto numPresets = manager->getNumPresets();
         const auto current = manager->getCurrentPresetIndex();
 

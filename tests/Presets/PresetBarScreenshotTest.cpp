@@ -73,6 +73,23 @@ TEST_F (PresetBarScreenshotTest, ALongModifiedNameWithASlotActiveAndAButtonHover
     }
 }
 
+// After the current user preset was deleted: the settings stay, the bar says there is no preset and marks them
+// unsaved, and COPY and DELETE, which have nothing to act on, are dimmed.
+TEST_F (PresetBarScreenshotTest, NoPresetWithTheButtonsThatCannotActDimmed)
+{
+    ASSERT_TRUE (manager->saveAsNewPreset ("Gone Soon"));
+    ASSERT_TRUE (manager->deleteUserPreset (manager->getCurrentPresetIndex()));
+    auto& presetBar = makeBar (1968, 45);
+    runMessageLoop();
+
+    const auto picture = screenshotOf ({ &presetBar });
+    save (picture, "preset-bar-no-preset.png");
+    EXPECT_EQ (presetBar.view().disabledZones, (std::vector<Zone> { Zone::copy, Zone::deletePreset }));
+    EXPECT_GT (pixelsOfColour (picture, juce::Colour (0xff3c3c3c)), 0) << "dimmed captions";
+    EXPECT_GT (pixelsOfColour (picture, juce::Colour (0xff8a8a8a)), 0) << "\"No preset\"";
+    EXPECT_GT (pixelsOfColour (picture, juce::Colour (accent)), 0) << "the modified dot";
+}
+
 TEST_F (PresetBarScreenshotTest, TheMenuOpen)
 {
     ASSERT_TRUE (manager->saveAsNewPreset ("My Plate"));

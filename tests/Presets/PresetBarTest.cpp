@@ -49,15 +49,22 @@ TEST_F (PresetBarTest, WithoutPresetsTheArrowsDoNothingAndTheMenuSaysSo)
     EXPECT_FALSE (item.next());
 }
 
-TEST_F (PresetBarTest, HoverFollowsTheMouseWithAPointingHandOverEveryElement)
+TEST_F (PresetBarTest, HoverFollowsTheMouseWithAPointingHandOverEveryElementThatCanAct)
 {
     auto& presetBar = makeBar();
+    ASSERT_TRUE (manager->saveAsNewPreset ("Mine"));
 
     for (int zone = 1; zone <= PresetBarLayout::numZones; ++zone)
     {
         presetBar.mouseMove (mouseEventAt (presetBar, centreOf ((Zone) zone)));
         EXPECT_EQ (presetBar.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << zone;
     }
+
+    manager->loadPreset (7);
+    presetBar.mouseMove (mouseEventAt (presetBar, centreOf (Zone::deletePreset)));
+    EXPECT_EQ (presetBar.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor)) << "a factory preset cannot be deleted";
+    EXPECT_EQ (presetBar.view().hoverZone, Zone::deletePreset);
+    EXPECT_EQ (presetBar.view().disabledZones, std::vector<Zone> { Zone::deletePreset });
 
     presetBar.mouseMove (mouseEventAt (presetBar, { 500, 10 }));
     EXPECT_EQ (presetBar.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
@@ -211,7 +218,8 @@ TEST_F (PresetBarTest, SaveOnAUserPresetOverwritesItAtOnce)
     EXPECT_FLOAT_EQ (plain ("decay"), 2.5f);
 }
 
-TEST_F (PresetBarTest, CopyStoresTheStoredVersionOfThePresetCurrentWhenOkIsPressed)
+// The copy is the stored preset; the edits stay on the parameters, now as edits of the copy.
+TEST_F (PresetBarTest, CopyStoresTheStoredVersionOfThePresetCurrentAndKeepsTheEdits)
 {
     manager->loadPreset (4); // "Drum Room", decay 2
     setPlain ("decay", 7.0f);
@@ -222,6 +230,11 @@ TEST_F (PresetBarTest, CopyStoresTheStoredVersionOfThePresetCurrentWhenOkIsPress
     pressReturnAndWait (*dialog);
 
     EXPECT_EQ (manager->getCurrentPresetName(), "Drum Room (Copy)");
+    EXPECT_EQ (currentPresetProperty(), "Drum Room (Copy)");
+    EXPECT_FLOAT_EQ (plain ("decay"), 7.0f);
+    EXPECT_TRUE (manager->isCurrentPresetModified());
+
+    manager->loadPreset (manager->getCurrentPresetIndex());
     EXPECT_FLOAT_EQ (plain ("decay"), 2.0f);
 }
 
@@ -244,59 +257,74 @@ TEST_F (PresetBarTest, DeleteAsksFirstAndOnlyForAUserPreset)
     pressEscapeAndWait (*dialog);
     EXPECT_EQ (manager->getNumUserPresets(), 1);
 
+    setPlain ("decay", 2.5f);
     clickAndWait (Zone::deletePreset);
     dialog = dialogTitled ("Delete Preset");
     ASSERT_NE (dialog, nullptr);
     pressReturnAndWait (*dialog);
     EXPECT_EQ (manager->getNumUserPresets(), 0);
-    EXPECT_EQ (manager->getCurrentPresetName(), "Dub Chamber");
+    EXPECT_EQ (manager->getCurrentPresetIndex(), -1) << "no preset is current, and the settings stay";
+    EXPECT_EQ (currentPresetProperty(), "");
+    EXPECT_FLOAT_EQ (plain ("decay"), 2.5f);
 }
 
-TEST_F (PresetBarTest, SnapshotSlotsStoreAndRecall)
+// The present settings belong to the active slot: a click on the other slot keeps them there and brings back
+// the other's. An empty slot takes the present settings; Alt-click or the right-click menu copies the active
+// slot into the other.
+TEST_F (PresetBarTest, SnapshotSlotsCompareTwoSettings)
 {
-    manager->loadPreset (0);
-    const auto decayOf = [this] { return plain ("decay"); };
+    makeBar();
+    manager->loadPreset (0); // decay 6.53
 
-    // A, edit, A: the edit is undone.
     click (Zone::snapshotA);
+    EXPECT_EQ (theBar().view().activeSnapshot, 0);
     setPlain ("decay", 2.0f);
     click (Zone::snapshotA);
-    EXPECT_FLOAT_EQ (decayOf(), 6.53f);
+    EXPECT_FLOAT_EQ (plain ("decay"), 2.0f) << "a click on the active slot changes nothing";
 
-    // A, edit, B, A: with B active, the click on A stores the edited state.
-    click (Zone::snapshotA);
+    click (Zone::snapshotB);
+    EXPECT_FLOAT_EQ (plain ("decay"), 2.0f) << "the empty slot takes the present settings";
     setPlain ("decay", 3.0f);
+    click (Zone::snapshotA);
+    EXPECT_FLOAT_EQ (plain ("decay"), 2.0f);
     click (Zone::snapshotB);
-    click (Zone::snapshotA);
-    setPlain ("decay", 5.0f);
-    click (Zone::snapshotA);
-    EXPECT_FLOAT_EQ (decayOf(), 3.0f);
+    EXPECT_FLOAT_EQ (plain ("decay"), 3.0f);
 
-    // B holds the state of its click.
-    click (Zone::snapshotB);
-    EXPECT_FLOAT_EQ (decayOf(), 3.0f);
+    click (Zone::snapshotA, juce::ModifierKeys::altModifier);
+    EXPECT_EQ (theBar().view().activeSnapshot, 1) << "Alt-click copies; it does not switch";
+    click (Zone::snapshotA);
+    EXPECT_FLOAT_EQ (plain ("decay"), 3.0f) << "B was copied into A";
+
     setPlain ("decay", 4.0f);
+    click (Zone::snapshotB, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    runMessageLoop();
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (theBar().view().activeSnapshot, 0) << "right-click opens the menu only";
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey)); // "Copy A to B"
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    runMessageLoop (200);
     click (Zone::snapshotB);
-    EXPECT_FLOAT_EQ (decayOf(), 3.0f);
+    EXPECT_FLOAT_EQ (plain ("decay"), 4.0f) << "A was copied into B";
 }
 
-// Recalling another preset's settings changes what the parameters hold, so the bar must not go on showing the
-// current preset as unchanged.
+// Recalling a slot changes what the parameters hold, so the bar must not go on showing the current preset as
+// unchanged; the selection stays as the bar shows it.
 TEST_F (PresetBarTest, RecallingASnapshotCountsAsAnEdit)
 {
     manager->loadPreset (7);
     setPlain ("decay", 1.0f);
     click (Zone::snapshotA);
+    click (Zone::snapshotB);
     manager->loadPreset (4);
     ASSERT_FALSE (manager->isCurrentPresetModified());
 
     click (Zone::snapshotA);
-    letParameterTreesCatchUp();
 
     EXPECT_FLOAT_EQ (plain ("decay"), 1.0f);
     EXPECT_FLOAT_EQ (plain ("tone"), 90.0f);
     EXPECT_TRUE (manager->isCurrentPresetModified());
-    EXPECT_EQ (currentPresetProperty(), "Drum Room") << "the selection stays as the bar shows it";
+    EXPECT_EQ (currentPresetProperty(), "Drum Room");
 }
 
 TEST_F (PresetBarTest, ExportWritesAPresetFileWithThePresetExtension)
@@ -385,8 +413,11 @@ TEST_F (PresetBarTest, ImportAddsThePresetOrSaysWhyNot)
     EXPECT_FALSE (system->fileRequests.front().forSaving);
     EXPECT_EQ (system->fileRequests.front().pattern, "*.qvpreset");
     EXPECT_EQ (system->fileRequests.front().file, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    setPlain ("decay", 1.0f);
     answerFileRequest (good);
     EXPECT_EQ (manager->getCurrentPresetName(), "Cathedral (2)");
+    EXPECT_FLOAT_EQ (plain ("decay"), 8.0f) << "the imported preset is loaded";
+    EXPECT_FALSE (manager->isCurrentPresetModified());
     EXPECT_TRUE (system->warnings.empty());
 
     click (Zone::importPreset);
@@ -430,6 +461,8 @@ TEST_F (PresetBarTest, AStoreThatCannotBeWrittenShowsSaveFailed)
         [this] {
             clickAndWait (Zone::saveAs);
             if (auto* dialog = dialogTitled ("Save As New Preset"))
+                pressReturnAndWait (*dialog);
+            if (auto* dialog = dialogTitled ("Replace Preset"))
                 pressReturnAndWait (*dialog);
         },
         [this] {

@@ -211,15 +211,15 @@ protected:
         return *bar;
     }
 
-    // A bar whose questions to the user the test answers through the question log.
+    // A bar whose questions to the user the test answers through the question log. It opens no windows, so it
+    // need not wait for any.
     PresetBar& makeBarAnsweringQuestions (int width = 984, int height = 22)
     {
         bar = std::make_unique<PresetBar> (*manager, juce::Colour (accent), std::make_unique<FakeSystemDialogs> (system),
                                            std::make_unique<FakeQuestions> (questions));
         bar->setBounds (100, 100, width, height);
         showOnDesktop (*bar);
-        bar->toFront (true);
-        runMessageLoop (30);
+        runMessageLoop (1);
         return *bar;
     }
 

@@ -221,7 +221,7 @@ TEST_F (PresetExchangeFileTest, ExportWithoutACurrentPresetWritesThePresentParam
     EXPECT_FLOAT_EQ (plain ("tone"), 12.0f);
 }
 
-TEST_F (PresetExchangeFileTest, ImportAddsAUniquelyNamedCurrentPresetAndAppliesNothing)
+TEST_F (PresetExchangeFileTest, ImportAddsAUniquelyNamedPresetAndLoadsIt)
 {
     auto manager = openEditor();
     setPlain ("decay", 1.0f);
@@ -244,8 +244,9 @@ TEST_F (PresetExchangeFileTest, ImportAddsAUniquelyNamedCurrentPresetAndAppliesN
         EXPECT_EQ (manager->getCurrentPresetIndex(), manager->getNumPresets() - 1);
         EXPECT_EQ (manager->getCurrentPresetName(), expectedName);
         EXPECT_FALSE (manager->isCurrentPresetModified());
-        EXPECT_FLOAT_EQ (plain ("decay"), 2.0f);
-        EXPECT_EQ (currentPresetProperty(), "Default");
+        EXPECT_FLOAT_EQ (plain ("decay"), 1.0f);
+        EXPECT_EQ (currentPresetProperty(), expectedName);
+        setPlain ("decay", 2.0f);
     }
 
     EXPECT_EQ (manager->getNumUserPresets(), 5);

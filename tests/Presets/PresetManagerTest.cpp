@@ -1,4 +1,7 @@
+#include "Presets/PresetSnapshot.h"
 #include "Presets/PresetTestSupport.h"
+
+#include <thread>
 
 namespace
 {
@@ -56,9 +59,10 @@ TEST_F (PresetManagerTest, FactoryValuesReachTheRightParameters)
     EXPECT_EQ (findFactoryPreset ("Cathedral"), &factoryPresetTable[7]);
 }
 
-TEST_F (PresetManagerTest, FirstOpeningLoadsDefault)
+// An instance at its first values starts from "Default"; values the host set before the editor ever opened are
+// kept, as settings of no preset.
+TEST_F (PresetManagerTest, FirstOpeningLoadsDefaultUnlessTheHostSetValues)
 {
-    setPlain ("vu", 1.0f);
     auto manager = openEditor();
 
     EXPECT_EQ (manager->getCurrentPresetIndex(), 0);
@@ -68,6 +72,14 @@ TEST_F (PresetManagerTest, FirstOpeningLoadsDefault)
     EXPECT_FLOAT_EQ (plain ("decay"), 6.53f);
     EXPECT_FLOAT_EQ (plain ("mix"), 71.6f);
     EXPECT_EQ (plain ("vu"), 0.0f);
+
+    ParlottaAudioProcessor automated;
+    setPlain (automated, "vu", 1.0f);
+    manager = openEditor (automated);
+
+    EXPECT_EQ (manager->getCurrentPresetIndex(), -1);
+    EXPECT_TRUE (manager->isCurrentPresetModified());
+    EXPECT_EQ (automated.parameters.getRawParameterValue ("vu")->load(), 1.0f);
 }
 
 TEST_F (PresetManagerTest, ReopeningSelectsTheProjectsPresetByExactNameWithoutApplyingIt)
@@ -80,7 +92,7 @@ TEST_F (PresetManagerTest, ReopeningSelectsTheProjectsPresetByExactNameWithoutAp
         bool expectedModified;
     };
     const Case cases[] {
-        { "Cathedral", 7, "Cathedral", false },
+        { "Cathedral", 7, "Cathedral", true },
         { "cathedral", -1, "", true },
         { "A Removed User Preset", -1, "", true },
     };
@@ -88,7 +100,7 @@ TEST_F (PresetManagerTest, ReopeningSelectsTheProjectsPresetByExactNameWithoutAp
     for (const auto& c : cases)
     {
         processor.parameters.state.setProperty (PluginState::currentPresetProperty, c.storedName, nullptr);
-        setPlain ("decay", 1.0f);
+        setPlain ("decay", 1.0f); // not Cathedral's 8 s
         flushParametersToState();
 
         auto manager = makeManager();
@@ -104,20 +116,51 @@ TEST_F (PresetManagerTest, ReopeningSelectsTheProjectsPresetByExactNameWithoutAp
     }
 }
 
-TEST_F (PresetManagerTest, DuplicateNamesSelectTheLowestIndexSoFactoryNamesWin)
+// Stores of older versions may hold a user preset under a factory preset's name, or two of one name. The
+// project's values tell which was loaded; where none matches, the first of the name is taken, marked modified.
+TEST_F (PresetManagerTest, DuplicateNamesSelectThePresetWhoseValuesAreLoaded)
 {
+    const auto snapshotWithDecay = [this] (float decay)
+    {
+        setPlain ("decay", decay);
+        return PresetSnapshot::capture (processor.parameters);
+    };
+    const auto vocalPlate = snapshotWithDecay (1.0f);
+    const auto firstMine = snapshotWithDecay (2.0f);
+    const auto secondMine = snapshotWithDecay (3.0f);
+
+    juce::XmlElement store ("UserPresets");
+    for (const auto& [name, state] : { std::pair { "Vocal Plate", vocalPlate }, std::pair { "Mine", firstMine }, std::pair { "Mine", secondMine } })
+    {
+        auto* preset = store.createNewChildElement ("Preset");
+        preset->setAttribute ("name", name);
+        preset->setAttribute ("state", state);
+    }
+    writeStore (store.toString());
+
     auto manager = makeManager();
-    manager->saveAsNewPreset ("Vocal Plate");
-    manager->saveAsNewPreset ("Mine");
-    manager->saveAsNewPreset ("Mine");
     ASSERT_EQ (manager->getNumPresets(), 33);
 
-    for (const auto& [name, index] : { std::pair { "Vocal Plate", 3 }, std::pair { "Mine", 31 } })
+    struct Case
     {
-        processor.parameters.state.setProperty (PluginState::currentPresetProperty, name, nullptr);
+        const char* name;
+        float decay;
+        int expectedIndex;
+        bool expectedModified;
+    };
+    const Case cases[] {
+        { "Vocal Plate", 3.2f, 3, false }, { "Vocal Plate", 1.0f, 30, false }, { "Vocal Plate", 5.0f, 3, true },
+        { "Mine", 2.0f, 31, false },       { "Mine", 3.0f, 32, false },        { "Mine", 5.0f, 31, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        manager->loadPreset (c.expectedIndex);
+        setPlain ("decay", c.decay);
+        processor.parameters.state.setProperty (PluginState::currentPresetProperty, c.name, nullptr);
         manager->restoreCurrentPresetFromState();
-        EXPECT_EQ (manager->getCurrentPresetIndex(), index) << name;
-        EXPECT_FALSE (manager->isCurrentPresetModified()) << name;
+        EXPECT_EQ (manager->getCurrentPresetIndex(), c.expectedIndex) << c.name << " " << c.decay;
+        EXPECT_EQ (manager->isCurrentPresetModified(), c.expectedModified) << c.name << " " << c.decay;
     }
 }
 
@@ -141,10 +184,10 @@ TEST_F (PresetManagerTest, IndicesOutsideTheListChangeNothingAndBroadcastNothing
     EXPECT_EQ (manager->getPresetName (manager->getNumPresets() - 1), "Dub Chamber");
 }
 
-// The flag means "edited since this preset was loaded, saved or imported". Each case runs on an instance of its
-// own; all of them then wait for the parameter trees' timers, which copy values set before into the state
-// trees, where they must not count as edits, while real edits must.
-TEST_F (PresetManagerTest, ModifiedMeansEditedSinceLoadedSavedOrImported)
+// Modified means the parameters differ from the current preset's stored values, however they came to: each
+// case runs on an instance of its own, checked at once and again after the parameter trees' timers have copied
+// the values into the state trees.
+TEST_F (PresetManagerTest, ModifiedMeansTheParametersDifferFromTheCurrentPreset)
 {
     setPlain ("tone", 12.0f);
     const auto importFile = exchangeFile ("Imported.qvpreset");
@@ -171,21 +214,22 @@ TEST_F (PresetManagerTest, ModifiedMeansEditedSinceLoadedSavedOrImported)
           [] (auto& processor, auto& manager)
           {
               setPlain (processor, "decay", 1.0f);
-              manager.saveAsNewPreset ("Mine");
+              manager.saveAsNewPreset ("Loaded");
               manager.loadPreset (7);
               manager.loadPreset (manager.getNumPresets() - 1);
           },
           false },
-        { "saving as new", [] (auto& processor, auto& manager) { setPlain (processor, "mix", 10.0f); manager.saveAsNewPreset ("Mine"); }, false },
+        { "saving as new", [] (auto& processor, auto& manager) { setPlain (processor, "mix", 10.0f); manager.saveAsNewPreset ("Saved As"); }, false },
         { "saving over a user preset",
           [] (auto& processor, auto& manager)
           {
-              manager.saveAsNewPreset ("Mine");
+              manager.saveAsNewPreset ("Saved Over");
               setPlain (processor, "mix", 10.0f);
               manager.saveCurrentPreset();
           },
           false },
-        { "copying", [] (auto&, auto& manager) { manager.copyPreset (7, "Cathedral (Copy)"); }, false },
+        { "copying the current preset", [] (auto&, auto& manager) { manager.copyPreset (0, "Default (Copy)"); }, false },
+        { "copying another preset", [] (auto&, auto& manager) { manager.copyPreset (7, "Cathedral (Copy)"); }, true },
         { "importing", [&importFile] (auto& processor, auto& manager)
           {
               setPlain (processor, "mix", 10.0f);
@@ -212,10 +256,18 @@ TEST_F (PresetManagerTest, ModifiedMeansEditedSinceLoadedSavedOrImported)
         { "a user edit after saving",
           [] (auto& processor, auto& manager)
           {
-              manager.saveAsNewPreset ("Mine");
+              manager.saveAsNewPreset ("Edited");
               setPlain (processor, "spread", 10.0f);
           },
           true },
+        { "an edit turned back",
+          [] (auto& processor, auto& manager)
+          {
+              manager.loadPreset (7);
+              setPlain (processor, "spread", 10.0f);
+              setPlain (processor, "spread", 100.0f);
+          },
+          false },
     };
 
     std::vector<std::unique_ptr<ParlottaAudioProcessor>> processors;
@@ -226,7 +278,7 @@ TEST_F (PresetManagerTest, ModifiedMeansEditedSinceLoadedSavedOrImported)
         processors.push_back (std::make_unique<ParlottaAudioProcessor>());
         managers.push_back (openEditor (*processors.back()));
         c.act (*processors.back(), *managers.back());
-        EXPECT_FALSE (managers.back()->isCurrentPresetModified()) << c.what << ": at once";
+        EXPECT_EQ (managers.back()->isCurrentPresetModified(), c.expectedModified) << c.what << ": at once";
     }
 
     letParameterTreesCatchUp();
@@ -241,10 +293,34 @@ TEST_F (PresetManagerTest, AnEditBroadcastsOnceTheTreeHasSeenIt)
     ChangeCounter changes (*manager);
 
     setPlain ("mix", 10.0f);
-    EXPECT_FALSE (manager->isCurrentPresetModified()) << "the tree has not seen the edit yet";
+    EXPECT_TRUE (manager->isCurrentPresetModified());
+    EXPECT_EQ (changes.deliveredChanges(), 0) << "the tree has not seen the edit yet";
     flushParametersToState();
 
-    EXPECT_TRUE (manager->isCurrentPresetModified());
     EXPECT_EQ (changes.deliveredChanges(), 1);
+}
+
+// A host that restores its state while the editor is open, on the message thread or another, brings the
+// project's preset selection with it.
+TEST_F (PresetManagerTest, AHostRestoreWhileOpenSelectsTheProjectsPreset)
+{
+    auto manager = openEditor();
+    manager->loadPreset (7);
+    const auto cathedral = [this] { juce::MemoryBlock project; processor.getStateInformation (project); return project; }();
+    manager->loadPreset (4);
+
+    for (const bool onAnotherThread : { false, true })
+    {
+        manager->loadPreset (4);
+
+        if (onAnotherThread)
+            std::thread ([&] { processor.setStateInformation (cathedral.getData(), (int) cathedral.getSize()); }).join();
+        else
+            processor.setStateInformation (cathedral.getData(), (int) cathedral.getSize());
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        EXPECT_EQ (manager->getCurrentPresetIndex(), 7) << onAnotherThread;
+        EXPECT_FALSE (manager->isCurrentPresetModified()) << onAnotherThread;
+    }
 }
 } // namespace

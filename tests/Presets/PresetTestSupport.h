@@ -168,12 +168,7 @@ protected:
     static std::unique_ptr<PresetManager> openEditor (ParlottaAudioProcessor& owner)
     {
         auto manager = makeManager (owner);
-
-        if (owner.parameters.state.getProperty (PluginState::currentPresetProperty).toString().isEmpty())
-            manager->loadPreset (0);
-        else
-            manager->restoreCurrentPresetFromState();
-
+        manager->selectPresetOnOpening();
         return manager;
     }
 

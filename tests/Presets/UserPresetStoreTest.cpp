@@ -67,7 +67,7 @@ TEST_F (UserPresetStoreTest, SavingAsNewCreatesTheStoreThatTheNextEditorReads)
     EXPECT_EQ (manager->getCurrentPresetIndex(), 30);
     EXPECT_EQ (manager->getCurrentPresetName(), "Mine");
     EXPECT_FALSE (manager->isCurrentPresetModified());
-    EXPECT_EQ (currentPresetProperty(), "Default") << "saving as new does not rename the loaded preset";
+    EXPECT_EQ (currentPresetProperty(), "Mine") << "the project names the preset whose values it holds";
 
     ASSERT_TRUE (storeFile().existsAsFile());
     EXPECT_EQ (storeFile().getParentDirectory().getFileName(), "Quorvane");
@@ -85,12 +85,14 @@ TEST_F (UserPresetStoreTest, SavingAsNewCreatesTheStoreThatTheNextEditorReads)
     EXPECT_TRUE (readStore().contains ("\r\n"));
     EXPECT_FLOAT_EQ (storedValue ("Mine", "decay"), 1.0f);
 
-    // Reopening keeps the preset loaded last; loading the user preset brings its values and its name.
+    // Reopening selects the saved preset; loading it brings its values and its name.
     manager.reset();
     auto reopened = openEditor();
-    EXPECT_EQ (reopened->getCurrentPresetName(), "Default");
+    EXPECT_EQ (reopened->getCurrentPresetName(), "Mine");
+    EXPECT_FALSE (reopened->isCurrentPresetModified());
     EXPECT_EQ (userPresetNames (*reopened), std::vector<juce::String> { "Mine" });
 
+    reopened->loadPreset (0);
     setPlain ("decay", 5.0f);
     reopened->loadPreset (30);
     EXPECT_FLOAT_EQ (plain ("decay"), 1.0f);
@@ -125,28 +127,25 @@ TEST_F (UserPresetStoreTest, OverwritingNeedsAUserPresetAndKeepsItsNameAndPlace)
     EXPECT_FLOAT_EQ (storedValue ("Second", "tone"), 73.6f);
 }
 
-TEST_F (UserPresetStoreTest, CopyingStoresTheStoredVersionOfThePreset)
+TEST_F (UserPresetStoreTest, CopyingStoresTheStoredVersionOfThePresetAndKeepsTheEdits)
 {
     auto manager = openEditor();
     manager->loadPreset (7);
     setPlain ("mix", 5.0f);
 
-    manager->copyPreset (7, "Cathedral (Copy)");
+    EXPECT_TRUE (manager->copyPreset (7, "Cathedral (Copy)"));
 
-    EXPECT_FLOAT_EQ (plain ("mix"), 80.0f) << "unsaved edits give way to the stored preset";
+    EXPECT_FLOAT_EQ (plain ("mix"), 5.0f) << "unsaved edits stay, as edits of the copy";
     EXPECT_EQ (manager->getCurrentPresetName(), "Cathedral (Copy)");
-    EXPECT_FALSE (manager->isCurrentPresetModified());
+    EXPECT_EQ (currentPresetProperty(), "Cathedral (Copy)");
+    EXPECT_TRUE (manager->isCurrentPresetModified());
     EXPECT_FLOAT_EQ (storedValue ("Cathedral (Copy)", "mix"), 80.0f);
 
-    setPlain ("mix", 5.0f);
-    manager->copyPreset (-1, "As Is");
-
-    EXPECT_FLOAT_EQ (plain ("mix"), 5.0f);
-    EXPECT_EQ (manager->getCurrentPresetIndex(), 31);
-    EXPECT_FLOAT_EQ (storedValue ("As Is", "mix"), 5.0f);
+    EXPECT_FALSE (manager->copyPreset (-1, "As Is")) << "no preset, nothing to copy";
+    EXPECT_EQ (manager->getNumUserPresets(), 1);
 }
 
-TEST_F (UserPresetStoreTest, DeletingClampsTheCurrentIndexAndAppliesNothing)
+TEST_F (UserPresetStoreTest, DeletingFollowsTheCurrentPresetAndAppliesNothing)
 {
     struct Case
     {
@@ -157,12 +156,12 @@ TEST_F (UserPresetStoreTest, DeletingClampsTheCurrentIndexAndAppliesNothing)
         std::vector<juce::String> expectedNames;
     };
     const Case cases[] {
-        { 1, 30, 30, 29, {} },                  // the only user preset: "Dub Chamber" becomes current
-        { 3, 31, 31, 31, { "A", "C" } },        // the next one moves up into its place
-        { 3, 32, 32, 31, { "A", "B" } },        // the last one: the one before it
+        { 1, 30, 30, -1, {} },                  // the current preset: then none is current
+        { 3, 31, 31, -1, { "A", "C" } },
+        { 3, 32, 32, -1, { "A", "B" } },
         { 4, 32, 30, 31, { "B", "C", "D" } },   // one before it: it moves up with its preset
         { 4, 31, 32, 31, { "A", "B", "D" } },   // one after it: it stays
-        { 2, -1, 30, 0, { "B" } },              // no current preset: the first
+        { 2, -1, 30, -1, { "B" } },             // no current preset: still none
         { 2, 31, 5, 31, { "A", "B" } },         // factory presets cannot be removed
         { 2, 31, 32, 31, { "A", "B" } },        // past the end
     };
@@ -192,7 +191,8 @@ TEST_F (UserPresetStoreTest, DeletingClampsTheCurrentIndexAndAppliesNothing)
         EXPECT_EQ (storedNames(), c.expectedNames) << c.toDelete;
         EXPECT_TRUE (manager->isCurrentPresetModified()) << c.toDelete;
         EXPECT_FLOAT_EQ (plain ("decay"), 1.0f) << c.toDelete;
-        EXPECT_EQ (currentPresetProperty(), nameInTree) << c.toDelete;
+        const auto currentRemoved = c.current >= 0 && c.expectedCurrent < 0;
+        EXPECT_EQ (currentPresetProperty(), currentRemoved ? juce::String() : nameInTree) << c.toDelete;
     }
 }
 
