@@ -3,9 +3,12 @@
 #ifndef _WIN32
 
 #include "HostTestSupport.h"
+#include "StateBlob.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 namespace
 {
@@ -43,6 +46,24 @@ int differingPixels (const ImageData& a, const ImageData& b, DesignArea area, in
     for (auto y = (int) (area.y * sy); y < (int) ((area.y + area.height) * sy); ++y)
         for (auto x = (int) (area.x * sx); x < (int) ((area.x + area.width) * sx); ++x)
             count += a.at (x, y) != b.at (x, y) ? 1 : 0;
+
+    return count;
+}
+
+// The pixels of the preset bar (at the top of a window of the default width) in its accent red: the modified dot
+// is the only red element while nothing is hovered and no A/B slot is lit.
+int redPixelsInPresetBar (const ImageData& image)
+{
+    int count = 0;
+
+    for (int y = 9; y < 31; ++y)
+    {
+        for (int x = 8; x < 992; ++x)
+        {
+            const auto pixel = image.at (x, y);
+            count += ((pixel >> 16) & 0xff) > 0x60 && ((pixel >> 8) & 0xff) < 0x30 && (pixel & 0xff) < 0x30 ? 1 : 0;
+        }
+    }
 
     return count;
 }
@@ -114,6 +135,41 @@ TEST_F (HostedEditorTest, AutomationMovesTheKnobAndPowerOffDarkensTheLamp)
     plugin->setParameterText ("power", "On");
     editor->run (3 * timerTick);
     EXPECT_EQ (differingPixels (knobMoved, editor->screenshot(), pilotLamp, width, height), 0);
+}
+
+// A musician loads a user preset, turns a knob, closes the plug-in window and opens it again: the dot still says
+// the settings differ from the stored preset.
+TEST_F (HostedEditorTest, AReopenedWindowStillShowsAnEditOfTheUserPreset)
+{
+    const std::string values = R"(<PARAM id="input" value="0.0"/><PARAM id="predelay" value="20.0"/>)"
+                               R"(<PARAM id="decay" value="3.0"/><PARAM id="tone" value="40.0"/>)"
+                               R"(<PARAM id="spread" value="80.0"/><PARAM id="mix" value="50.0"/>)"
+                               R"(<PARAM id="output" value="0.0"/><PARAM id="cut80" value="1.0"/>)"
+                               R"(<PARAM id="character" value="1.0"/><PARAM id="vu" value="0.0"/>)"
+                               R"(<PARAM id="power" value="1.0"/>)";
+    const auto snapshot = R"(<?xml version="1.0" encoding="UTF-8"?><Parlotta currentPreset="Mine">)" + values + "</Parlotta>";
+    const auto store = home / ".config" / "Quorvane" / "Parlotta-presets.xml";
+    fs::create_directories (store.parent_path());
+    std::ofstream (store) << R"(<UserPresets><Preset name="Mine" state=")"
+                          << std::regex_replace (std::regex_replace (snapshot, std::regex ("<"), "&lt;"), std::regex ("\""), "&quot;")
+                          << R"("/></UserPresets>)";
+    plugin->setComponentState (pluginStateBlob (snapshot));
+
+    auto editor = plugin->openEditor();
+    editor->run (0.2);
+    ASSERT_EQ (editor->size().width, 1000);
+    EXPECT_EQ (redPixelsInPresetBar (editor->screenshot()), 0) << "the preset as stored";
+
+    plugin->setParameterText ("mix", "20.0");
+    editor->run (0.2);
+    const auto edited = redPixelsInPresetBar (editor->screenshot());
+    EXPECT_GT (edited, 0) << "the edit shows";
+
+    editor.reset();
+    editor = plugin->openEditor();
+    editor->run (0.2);
+    const auto reopened = editor->screenshot();
+    EXPECT_EQ (redPixelsInPresetBar (reopened), edited) << "the reopened window shows the dot as before";
 }
 
 #endif

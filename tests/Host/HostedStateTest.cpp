@@ -7,19 +7,6 @@ namespace
 {
 using Bytes = std::vector<std::uint8_t>;
 
-// The plug-in's own state format: "VC2!", the text's length (32-bit little-endian), the text, a zero byte.
-Bytes pluginBlob (const std::string& xml)
-{
-    Bytes blob { 'V', 'C', '2', '!' };
-
-    for (int shift = 0; shift < 32; shift += 8)
-        blob.push_back (static_cast<std::uint8_t> (xml.size() >> shift));
-
-    blob.insert (blob.end(), xml.begin(), xml.end());
-    blob.push_back (0);
-    return blob;
-}
-
 // Every parameter away from its default, and a preset name, as the plug-in itself writes its state.
 const std::string nonDefaultStateXml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
                                        R"(<Parlotta currentPreset="Hall of Tests">)"
@@ -71,7 +58,7 @@ protected:
 
 TEST_F (HostedStateTest, RestoresThePluginsOwnStateWithoutTheWrappersBlock)
 {
-    source->setComponentState (pluginBlob (nonDefaultStateXml));
+    source->setComponentState (pluginStateBlob (nonDefaultStateXml));
 
     for (const auto& [id, text] : nonDefaultTexts)
         EXPECT_EQ (source->parameter (id).text, text) << id;
@@ -83,7 +70,7 @@ TEST_F (HostedStateTest, RestoresThePluginsOwnStateWithoutTheWrappersBlock)
 
 TEST_F (HostedStateTest, SavedStateRestoresAnotherInstanceExactly)
 {
-    source->setComponentState (pluginBlob (nonDefaultStateXml));
+    source->setComponentState (pluginStateBlob (nonDefaultStateXml));
     source->setParameterText (HostedPlugin::bypassId, "On");
 
     const auto saved = source->componentState();

@@ -26,3 +26,15 @@ std::optional<std::string> pluginStateXml (const std::vector<std::uint8_t>& comp
     const auto* text = reinterpret_cast<const char*> (componentState.data() + headerSize);
     return std::string (text, textLength);
 }
+
+std::vector<std::uint8_t> pluginStateBlob (const std::string& xml)
+{
+    std::vector<std::uint8_t> blob { 'V', 'C', '2', '!' };
+
+    for (int shift = 0; shift < 32; shift += 8)
+        blob.push_back (static_cast<std::uint8_t> (xml.size() >> shift));
+
+    blob.insert (blob.end(), xml.begin(), xml.end());
+    blob.push_back (0);
+    return blob;
+}
