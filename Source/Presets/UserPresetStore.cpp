@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 namespace
 {
@@ -45,11 +46,13 @@ juce::MemoryBlock contentOf (const std::vector<UserPreset>& presets)
 {
     juce::XmlElement root (rootTag);
 
-    for (const auto& preset : presets)
+    // The children are a linked list: each is put first, from the last, as appending walks the whole list.
+    for (auto preset = presets.rbegin(); preset != presets.rend(); ++preset)
     {
-        auto* element = root.createNewChildElement (presetTag);
-        element->setAttribute (nameAttribute, preset.name);
-        element->setAttribute (stateAttribute, preset.state);
+        auto element = std::make_unique<juce::XmlElement> (presetTag);
+        element->setAttribute (nameAttribute, preset->name);
+        element->setAttribute (stateAttribute, preset->state);
+        root.prependChildElement (element.release());
     }
 
     // Room for the text with a third of it escaped, so that a large store is not copied each time it grows.
@@ -110,19 +113,46 @@ bool isSamePreset (const UserPreset& a, const UserPreset& b)
     return a.name == b.name && a.state == b.state;
 }
 
-// Where presets[index] is in otherPresets: the entry of equal name and state, counting equal entries in order
-// so that identical duplicates keep their order. -1 when it is not there.
-int findSamePreset (const std::vector<UserPreset>& presets, size_t index, const std::vector<UserPreset>& otherPresets)
+// For each preset of before, where it is in after: the entry of equal name and state, equal entries matched in
+// their order, so that identical duplicates keep their order; -1 where it is gone. Entries are found by hash, so
+// the time grows with the presets' text, not with the square of their number.
+std::vector<int> positionsIn (const std::vector<UserPreset>& before, const std::vector<UserPreset>& after)
 {
-    const auto& preset = presets[index];
-    auto equalEntriesBefore = std::count_if (presets.begin(), presets.begin() + (std::ptrdiff_t) index,
-                                             [&preset] (const UserPreset& p) { return isSamePreset (p, preset); });
+    struct Hash
+    {
+        size_t operator() (const UserPreset* preset) const
+        {
+            return (size_t) (preset->name.hashCode64() * 31 + preset->state.hashCode64());
+        }
+    };
 
-    for (size_t i = 0; i < otherPresets.size(); ++i)
-        if (isSamePreset (otherPresets[i], preset) && equalEntriesBefore-- == 0)
-            return (int) i;
+    struct Equal
+    {
+        bool operator() (const UserPreset* a, const UserPreset* b) const { return isSamePreset (*a, *b); }
+    };
 
-    return -1;
+    struct Entries
+    {
+        std::vector<int> positions; // in after, in order
+        size_t nextUnmatched = 0;
+    };
+
+    std::unordered_map<const UserPreset*, Entries, Hash, Equal> entries;
+
+    for (size_t i = 0; i < after.size(); ++i)
+        entries[&after[i]].positions.push_back ((int) i);
+
+    std::vector<int> positions;
+    positions.reserve (before.size());
+
+    for (const auto& preset : before)
+    {
+        const auto found = entries.find (&preset);
+        auto* match = found != entries.end() && found->second.nextUnmatched < found->second.positions.size() ? &found->second : nullptr;
+        positions.push_back (match != nullptr ? match->positions[match->nextUnmatched++] : -1);
+    }
+
+    return positions;
 }
 } // namespace
 
@@ -159,8 +189,7 @@ UserPresetStore::Update::Update (UserPresetStore& storeToChange)
 
         if (found.presets.has_value())
         {
-            for (size_t i = 0; i < store.presets.size(); ++i)
-                newPositions[i] = findSamePreset (store.presets, i, *found.presets);
+            newPositions = positionsIn (store.presets, *found.presets);
 
             store.presets = std::move (*found.presets);
             store.contentSeen = std::move (found.content);

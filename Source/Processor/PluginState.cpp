@@ -3,6 +3,8 @@
 #include "Processor/UntrustedXml.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <cstring>
 
 namespace PluginState
@@ -38,26 +40,23 @@ bool isKnownParameterChild (const juce::ValueTree& child, juce::AudioProcessorVa
 
 // Hosts save the state again and again (autosave, undo), so one damaged or hostile state must not grow every
 // later save. Only the first child of each parameter counts (it is the one the parameter tree reads), so later
-// ones go.
+// ones go, in one pass: the children kept are put back in their order.
 void dropRepeatedParameterChildren (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
-    juce::StringArray seen;
+    std::set<juce::String> seen;
+    std::vector<juce::ValueTree> kept;
 
-    for (int i = 0; i < state.getNumChildren();)
-    {
-        const auto child = state.getChild (i);
-        const auto id = child.getProperty (idProperty).toString();
+    for (const auto& child : state)
+        if (! isKnownParameterChild (child, parameters) || seen.insert (child[idProperty].toString()).second)
+            kept.push_back (child);
 
-        if (isKnownParameterChild (child, parameters) && seen.contains (id))
-        {
-            state.removeChild (i, nullptr);
-            continue;
-        }
+    if (kept.size() == (size_t) state.getNumChildren())
+        return;
 
-        if (isKnownParameterChild (child, parameters))
-            seen.add (id);
-        ++i;
-    }
+    state.removeAllChildren (nullptr);
+
+    for (const auto& child : kept)
+        state.appendChild (child, nullptr);
 }
 
 std::size_t textSizeOf (const juce::ValueTree& tree)
@@ -133,18 +132,26 @@ void boundPresetName (juce::ValueTree& state)
         state.setProperty (currentPresetProperty, name.substring (0, maxPresetNameLength), nullptr);
 }
 
-// A parameter that the restored tree does not mention keeps its present value rather than falling back to its
-// default, so its child is added with that value before the tree is swapped in.
-void addChildrenForParametersNotMentioned (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+// A parameter that the restored tree does not mention, or mentions without a usable value, keeps its present
+// value rather than falling back to its default: its child is added, or given that value, before the tree is
+// swapped in.
+void giveEveryParameterAValue (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
+    std::map<juce::String, juce::ValueTree> childrenById;
+
+    for (const auto& child : state)
+        if (isKnownParameterChild (child, parameters))
+            childrenById.emplace (child[idProperty].toString(), child);
+
     for (auto* parameter : parameters.processor.getParameters())
     {
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
+        const auto presentValue = parameters.getRawParameterValue (id)->load();
 
-        if (! state.getChildWithProperty (idProperty, id).isValid())
-            state.appendChild (juce::ValueTree (parameterType, { { idProperty, id },
-                                                                 { valueProperty, parameters.getRawParameterValue (id)->load() } }),
-                               nullptr);
+        if (const auto found = childrenById.find (id); found == childrenById.end())
+            state.appendChild (juce::ValueTree (parameterType, { { idProperty, id }, { valueProperty, presentValue } }), nullptr);
+        else if (auto child = found->second; ! child.hasProperty (valueProperty))
+            child.setProperty (valueProperty, presentValue, nullptr);
     }
 }
 
@@ -205,7 +212,7 @@ void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTr
     dropRepeatedParameterChildren (state, parameters);
     boundUnknownContent (state, parameters);
     boundPresetName (state);
-    addChildrenForParametersNotMentioned (state, parameters);
+    giveEveryParameterAValue (state, parameters);
     parameters.replaceState (state);
 }
 
@@ -221,9 +228,8 @@ std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce:
         {
             if (child.hasType (parameterType) && child[idProperty].toString() == ranged->getParameterID())
             {
-                values.push_back ({ ranged, child.hasProperty (valueProperty)
-                                                ? (float) child[valueProperty]
-                                                : ranged->convertFrom0to1 (ranged->getDefaultValue()) });
+                values.push_back ({ ranged, child.hasProperty (valueProperty) ? (float) child[valueProperty]
+                                                                              : ranged->convertFrom0to1 (ranged->getValue()) });
                 break;
             }
         }

@@ -22,8 +22,8 @@ inline constexpr int maxPresetNameLength = 1024;
 void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination);
 
 // Replaces the parameter tree's state when the data holds an acceptable state; otherwise changes nothing.
-// A "value" that is not a finite number counts as missing, so its parameter takes its default. Only the first
-// child of each parameter is kept.
+// Only the first child of each parameter is kept. A parameter without a child, or whose child has no "value"
+// that is a finite number, keeps its present value. Linear in the size of the state.
 void restore (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes);
 
 // The state tree in the XML text of a state (as in the blob, or as preset snapshots keep it), with the same
@@ -40,8 +40,8 @@ struct ParameterValue
     float plainValue;
 };
 
-// The value that replaceState gives each parameter the tree mentions: its first child's "value", or its default
-// where that child has none. A parameter that the tree does not mention keeps its value and is left out.
+// The value that replaceState gives each parameter the tree mentions: its first child's "value", or its present
+// value where that child has none. A parameter that the tree does not mention keeps its value and is left out.
 std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
 } // namespace PluginState

@@ -1,4 +1,5 @@
 #include "Processor/PluginProcessor.h"
+#include "Processor/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,6 @@ juce::MemoryBlock saveState (ParlottaAudioProcessor& processor)
 {
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
-    return blob;
-}
-
-juce::MemoryBlock blobFromText (const juce::String& xmlText)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
-    const auto utf8 = xmlText.toUTF8();
-    out.writeInt ((int) utf8.sizeInBytes() - 1);
-    out.write (utf8.getAddress(), utf8.sizeInBytes() - 1);
-    out.writeByte (0);
-    out.flush();
     return blob;
 }
 
@@ -116,17 +104,19 @@ TEST (PluginState, RestoredTreesAreCheckedClampedAndKeptWhole)
           { { "decay", 8.0f }, { "mix", 0.0f } } },
         { "a choice takes its index", "<PARAM id=\"cut80\" value=\"2\"/>", { { "cut80", 2.0f } } },
         { "values are held on their steps", "<PARAM id=\"tone\" value=\"12.34\"/>", { { "tone", 12.3f } } },
-        { "a missing value means the default", "<PARAM id=\"decay\"/>", { { "decay", 2.5f } } },
-        { "values that are no finite number mean the default",
+        { "a missing value keeps the present value", "<PARAM id=\"decay\"/>", { { "decay", 4.0f } } },
+        { "a damaged value attribute keeps the present value", "<PARAM id=\"decay\" valXe=\"2.5\"/>", { { "decay", 4.0f } } },
+        { "values that are no finite number keep the present values",
           "<PARAM id=\"power\" value=\"nan\"/><PARAM id=\"decay\" value=\"inf\"/><PARAM id=\"output\" value=\"-inf\"/>"
           "<PARAM id=\"input\" value=\"loud\"/><PARAM id=\"mix\" value=\"1e999\"/><PARAM id=\"tone\" value=\"\"/>",
-          { { "power", 1.0f }, { "decay", 2.5f }, { "output", 0.0f }, { "input", 0.0f }, { "mix", 35.0f }, { "tone", 50.0f } } },
+          { { "power", 0.0f }, { "decay", 4.0f }, { "output", 5.0f }, { "input", 5.0f }, { "mix", 80.0f }, { "tone", 90.0f } } },
         { "a parameter without a child keeps its value", "<PARAM id=\"decay\" value=\"3\"/>", { { "decay", 3.0f }, { "mix", 80.0f } } },
     };
 
     for (const auto& c : cases)
     {
         ParlottaAudioProcessor processor;
+        setPlain (processor, "decay", 4.0f);
         setPlain (processor, "mix", 80.0f);
         setPlain (processor, "tone", 90.0f);
         setPlain (processor, "power", 0.0f);
