@@ -1,52 +1,79 @@
 #include "Editor/EditorSettings.h"
 
+#include "Presets/PresetFiles.h"
+#include "Processor/UntrustedXml.h"
+
 namespace EditorSettings
 {
 namespace
 {
+const juce::String rootTag { "PROPERTIES" };
+const juce::String valueTag { "VALUE" };
+const juce::String nameAttribute { "name" };
+const juce::String valueAttribute { "val" };
 const juce::String windowWidthKey { "windowWidth" };
-const juce::String folderName { "Quorvane" };
-const juce::String applicationName { "Parlotta" };
-const juce::String filenameSuffix { "settings" };
 
-juce::PropertiesFile::Options settingsOptions()
+// The settings of the file; nullptr when there is no readable settings file.
+std::unique_ptr<juce::XmlElement> readSettings()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = applicationName;
-    options.filenameSuffix = filenameSuffix;
-    options.folderName = folderName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return options;
+    const auto file = PresetFiles::read (settingsFile(), maxFileBytes);
+
+    if (file.outcome != PresetFiles::ReadOutcome::read)
+        return nullptr;
+
+    auto xml = UntrustedXml::parse (file.content);
+    return xml != nullptr && xml->hasTagName (rootTag) ? std::move (xml) : nullptr;
 }
 
-// The framework's own choice of folder on Windows; on other systems it would not be the presets' folder.
-juce::File settingsFile()
+juce::XmlElement* findValue (juce::XmlElement& settings, const juce::String& name)
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile (folderName)
-        .getChildFile (applicationName + "." + filenameSuffix);
+    for (auto* element : settings.getChildWithTagNameIterator (valueTag))
+        if (element->getStringAttribute (nameAttribute) == name)
+            return element;
+
+    return nullptr;
 }
 } // namespace
 
-std::unique_ptr<juce::PropertiesFile> openEditorSettings()
+juce::File settingsFile()
 {
-    return std::make_unique<juce::PropertiesFile> (settingsFile(), settingsOptions());
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane")
+        .getChildFile ("Parlotta.settings");
 }
 
 int loadWindowWidth()
 {
-    return openEditorSettings()->getIntValue (windowWidthKey, defaultWindowWidth);
+    const auto settings = readSettings();
+    const auto* value = settings != nullptr ? findValue (*settings, windowWidthKey) : nullptr;
+    return value != nullptr ? value->getStringAttribute (valueAttribute).getIntValue() : defaultWindowWidth;
 }
 
 void saveWindowWidth (int width)
 {
-    const auto settings = openEditorSettings();
-    settings->setValue (windowWidthKey, width);
-    settings->saveIfNeeded();
+    auto settings = readSettings();
+
+    if (settings == nullptr)
+        settings = std::make_unique<juce::XmlElement> (rootTag);
+
+    auto* value = findValue (*settings, windowWidthKey);
+
+    if (value != nullptr && value->getStringAttribute (valueAttribute) == juce::String (width))
+        return;
+
+    if (value == nullptr)
+    {
+        value = settings->createNewChildElement (valueTag);
+        value->setAttribute (nameAttribute, windowWidthKey);
+    }
+
+    value->setAttribute (valueAttribute, width);
+
+    if (! settingsFile().getParentDirectory().createDirectory())
+        return;
+
+    juce::MemoryOutputStream text;
+    settings->writeTo (text);
+    PresetFiles::replaceFileAtomically (settingsFile(), text.getMemoryBlock());
 }
 } // namespace EditorSettings

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+
 // Every place on the panel is given in one design space, the pixel size of the panel picture, and scaled to the
 // window: x by width / 2000 and y by height / 815, in single precision.
 namespace PanelLayout
@@ -14,6 +16,16 @@ inline constexpr int maximumWidth = designWidth;
 
 // The window height for a width, keeping the panel's aspect ratio (truncated).
 constexpr int heightForWidth (int width) { return width * designHeight / designWidth; }
+
+// The width a window opens at: the stored width within the panel's limits and, as far as the minimum allows,
+// within the screen's work area (its width, and its height at the panel's aspect ratio), so that the whole
+// window and its resize corner can be reached.
+constexpr int openingWidth (int storedWidth, int workAreaWidth, int workAreaHeight)
+{
+    const auto fitting = std::min (workAreaWidth, (int) ((juce::int64) workAreaHeight * designWidth / designHeight));
+    const auto largest = std::clamp (fitting, minimumWidth, maximumWidth);
+    return std::clamp (storedWidth, minimumWidth, largest);
+}
 
 inline juce::Point<float> scaleFactors (int windowWidth, int windowHeight)
 {

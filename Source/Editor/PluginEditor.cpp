@@ -65,7 +65,7 @@ ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcess
     addToggle (360, 291, 75, 75, character);
     addToggle (480, 291, 75, 75, vu);
 
-    presetManager = std::make_unique<PresetManager> (processorRef.parameters, "Parlotta");
+    presetManager = std::make_unique<PresetManager> (processorRef.parameters, processorRef.stateLock, "Parlotta");
     registerFactoryPresets (*presetManager);
     presetManager->selectPresetOnOpening();
     // Shows the settled preset from the start; the last child, on top of the others.
@@ -73,7 +73,9 @@ ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcess
     presetBar->setComponentID ("presetBar");
     addAndMakeVisible (*presetBar);
 
-    const auto width = juce::jlimit (minimumWidth, maximumWidth, EditorSettings::loadWindowWidth());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto workArea = display != nullptr ? display->userArea : juce::Rectangle<int> (maximumWidth, heightForWidth (maximumWidth));
+    const auto width = openingWidth (EditorSettings::loadWindowWidth(), workArea.getWidth(), workArea.getHeight());
     setSize (width, heightForWidth (width));
     resized();
     // From here on every resize is the user's, and the width is remembered.
