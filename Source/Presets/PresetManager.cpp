@@ -34,14 +34,20 @@ bool allParametersAtDefault (const juce::AudioProcessor& processor)
 }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUse, const juce::String& productNameToUse)
-    : parameters (parametersToUse), productName (productNameToUse), userPresets (UserPresetStore::fileFor (productName))
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUse, juce::CriticalSection& stateLockToUse,
+                              const juce::String& productNameToUse)
+    : parameters (parametersToUse),
+      stateLock (stateLockToUse),
+      productName (productNameToUse),
+      userPresets (UserPresetStore::fileFor (productName))
 {
+    const juce::ScopedLock lock (stateLock);
     parameters.state.addListener (this);
 }
 
 PresetManager::~PresetManager()
 {
+    const juce::ScopedLock lock (stateLock);
     parameters.state.removeListener (this);
 }
 
@@ -91,7 +97,7 @@ PresetManager::NameCheck PresetManager::checkNewPresetName (const juce::String& 
 
 void PresetManager::selectPresetOnOpening()
 {
-    const auto named = parameters.state.getProperty (PluginState::currentPresetProperty).toString();
+    const auto named = nameInState();
 
     // Values that the host or its automation set before the editor was ever opened are kept.
     if (named.isEmpty() && allParametersAtDefault (parameters.processor) && getNumPresets() > 0)
@@ -113,7 +119,7 @@ void PresetManager::loadPreset (int index)
 
 void PresetManager::restoreCurrentPresetFromState()
 {
-    const auto name = parameters.state.getProperty (PluginState::currentPresetProperty).toString();
+    const auto name = nameInState();
     auto chosen = -1;
 
     for (int index = 0; index < getNumPresets() && name.isNotEmpty(); ++index)
@@ -140,7 +146,7 @@ bool PresetManager::saveCurrentPreset()
     if (! isUserIndex (currentIndex))
         return true;
 
-    const UserPreset preset { getCurrentPresetName(), PresetSnapshot::capture (parameters) };
+    const UserPreset preset { getCurrentPresetName(), capturePresent() };
     UserPresetStore::Update update (userPresets);
     followStoreChanges (update);
 
@@ -153,7 +159,7 @@ bool PresetManager::saveCurrentPreset()
 
 bool PresetManager::saveAsNewPreset (const juce::String& name, bool replaceExisting)
 {
-    return storeNamed (name, PresetSnapshot::capture (parameters), replaceExisting);
+    return storeNamed (name, capturePresent(), replaceExisting);
 }
 
 bool PresetManager::copyPreset (int index, const juce::String& newName, bool replaceExisting)
@@ -203,7 +209,7 @@ bool PresetManager::exportPreset (int index, const juce::File& file)
     if (index >= getNumPresets())
         return false;
 
-    const auto preset = index < 0 ? UserPreset { untitledPresetName, PresetSnapshot::capture (parameters) }
+    const auto preset = index < 0 ? UserPreset { untitledPresetName, capturePresent() }
                                   : UserPreset { getPresetName (index), storedSnapshotOf (index) };
     return PresetExchangeFile::write (file, preset, productName);
 }
@@ -263,7 +269,10 @@ juce::String PresetManager::makeUniqueName (const juce::String& name) const
 juce::String PresetManager::storedSnapshotOf (int index)
 {
     if (isFactoryIndex (index))
+    {
+        const juce::ScopedLock lock (stateLock);
         return PresetSnapshot::captureApplied (parameters, factoryPresets[(size_t) index].apply);
+    }
 
     return isUserIndex (index) ? userPresets.getPresets()[(size_t) (index - getNumFactoryPresets())].state : juce::String();
 }
@@ -293,14 +302,28 @@ void PresetManager::select (int index)
     currentPresetValues = storedValuesOf (currentIndex);
 }
 
+juce::String PresetManager::capturePresent()
+{
+    const juce::ScopedLock lock (stateLock);
+    return PresetSnapshot::capture (parameters);
+}
+
+juce::String PresetManager::nameInState() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return parameters.state.getProperty (PluginState::currentPresetProperty).toString();
+}
+
 void PresetManager::nameInState (const juce::String& name)
 {
+    const juce::ScopedLock lock (stateLock);
     parameters.state.setProperty (PluginState::currentPresetProperty, name, nullptr);
 }
 
 // Applies a preset; the state tree that a user preset brings is this object's doing, not a host's restore.
 void PresetManager::applyPreset (int index)
 {
+    const juce::ScopedLock lock (stateLock);
     const juce::ScopedValueSetter<bool> ownChange (applying, true);
 
     if (isFactoryIndex (index))

@@ -19,8 +19,9 @@ struct FactoryPreset
 // from its stored values, so what the bar shows never depends on what this object saw happen. The name of the
 // preset whose values were loaded last lives in the parameter tree ("currentPreset"), so it travels with the
 // project. Every change to the list, the current index or the parameters is broadcast asynchronously.
-// Message thread only; when the host restores its state (on any thread), the selection follows on the message
-// thread.
+// Message thread only; the host's state calls may come on any thread. Every touch of the parameter tree's state
+// holds the state lock that those calls hold, and when the host restores a state the selection follows on the
+// message thread.
 class PresetManager : public juce::ChangeBroadcaster, public juce::ValueTree::Listener, private juce::AsyncUpdater
 {
 public:
@@ -40,7 +41,7 @@ public:
         userName     // a user preset's name: usable only to replace that preset
     };
 
-    PresetManager (juce::AudioProcessorValueTreeState& parameters, const juce::String& productName);
+    PresetManager (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock, const juce::String& productName);
     ~PresetManager() override;
 
     void addFactoryPreset (const juce::String& name, std::function<void (juce::AudioProcessorValueTreeState&)> apply);
@@ -99,11 +100,13 @@ private:
     int findUserPresetNamed (const juce::String& name) const;
     juce::String makeUniqueName (const juce::String& name) const;
 
+    juce::String capturePresent();
     juce::String storedSnapshotOf (int index);
     std::vector<PluginState::ParameterValue> storedValuesOf (int index);
     bool parametersHold (const std::vector<PluginState::ParameterValue>& values) const;
 
     void select (int index);
+    juce::String nameInState() const;
     void nameInState (const juce::String& name);
     void applyPreset (int index);
 
@@ -113,6 +116,7 @@ private:
     bool writePreset (UserPresetStore::Update& update, int index, UserPreset preset, bool load);
 
     juce::AudioProcessorValueTreeState& parameters;
+    juce::CriticalSection& stateLock;
     juce::String productName;
     std::vector<FactoryPreset> factoryPresets;
     UserPresetStore userPresets;

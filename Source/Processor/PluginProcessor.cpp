@@ -135,11 +135,13 @@ void ParlottaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void ParlottaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     PluginState::save (parameters, destData);
 }
 
 void ParlottaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock lock (stateLock);
     PluginState::restore (parameters, data, sizeInBytes);
 }
 

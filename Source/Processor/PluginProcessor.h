@@ -44,6 +44,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     juce::AudioProcessorValueTreeState parameters;
+    // Held by the host's state calls, which may come on any thread, and by everything else that reads or writes
+    // the parameter tree's state (the preset model), so that a restore never swaps the tree under them.
+    juce::CriticalSection stateLock;
     std::atomic<float> meterLeft { 0.0f };
     std::atomic<float> meterRight { 0.0f };
 

@@ -33,7 +33,7 @@ TEST_F (PresetBarTest, ArrowsWrapAroundTheList)
 
 TEST_F (PresetBarTest, WithoutPresetsTheArrowsDoNothingAndTheMenuSaysSo)
 {
-    manager = std::make_unique<PresetManager> (processor.parameters, "Parlotta"); // no factory bank
+    manager = std::make_unique<PresetManager> (processor.parameters, processor.stateLock, "Parlotta"); // no factory bank
     ASSERT_EQ (manager->getNumPresets(), 0);
 
     click (Zone::nextPreset);

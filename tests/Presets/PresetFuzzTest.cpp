@@ -75,7 +75,7 @@ void expectParametersFiniteAndInRange (ParlottaAudioProcessor& processor, int it
 TEST_F (PresetFuzzTest, ThousandsOfDamagedStoreAndExchangeFilesAreReadSafely)
 {
     {
-        auto seedManager = std::make_unique<PresetManager> (processor.parameters, "Parlotta");
+        auto seedManager = std::make_unique<PresetManager> (processor.parameters, processor.stateLock, "Parlotta");
         setPlain ("decay", 1.0f);
         seedManager->saveAsNewPreset ("Plain");
         setPlain ("mix", 12.0f);
@@ -91,7 +91,7 @@ TEST_F (PresetFuzzTest, ThousandsOfDamagedStoreAndExchangeFilesAreReadSafely)
         const auto storeContent = mutator.mutate (goodStore);
         writeBytes (storeFile(), storeContent);
 
-        PresetManager manager (processor.parameters, "Parlotta");
+        PresetManager manager (processor.parameters, processor.stateLock, "Parlotta");
         for (int index = 0; index < std::min (manager.getNumUserPresets(), 3); ++index)
         {
             ASSERT_TRUE (manager.getPresetName (index).isNotEmpty()) << iteration;
@@ -103,7 +103,7 @@ TEST_F (PresetFuzzTest, ThousandsOfDamagedStoreAndExchangeFilesAreReadSafely)
     }
 
     writeBytes (storeFile(), goodStore);
-    PresetManager manager (processor.parameters, "Parlotta");
+    PresetManager manager (processor.parameters, processor.stateLock, "Parlotta");
     const auto importFile = exchangeFile ("mutated.qvpreset");
 
     for (int iteration = 0; iteration < 2000; ++iteration)

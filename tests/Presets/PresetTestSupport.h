@@ -157,7 +157,7 @@ protected:
     // A manager as the editor creates it: reads the store, then gets the factory bank.
     static std::unique_ptr<PresetManager> makeManager (ParlottaAudioProcessor& owner)
     {
-        auto manager = std::make_unique<PresetManager> (owner.parameters, "Parlotta");
+        auto manager = std::make_unique<PresetManager> (owner.parameters, owner.stateLock, "Parlotta");
         registerFactoryPresets (*manager);
         return manager;
     }

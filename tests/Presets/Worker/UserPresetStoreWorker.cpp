@@ -28,7 +28,7 @@ int indexOf (const PresetManager& manager, const juce::String& name)
 int runOperations (const juce::String& workerName, int numOperations, std::uint32_t seed, const juce::File& report)
 {
     ParlottaAudioProcessor processor;
-    PresetManager manager (processor.parameters, "Parlotta");
+    PresetManager manager (processor.parameters, processor.stateLock, "Parlotta");
     registerFactoryPresets (manager);
     auto* mix = processor.parameters.getParameter ("mix");
 
