@@ -1,8 +1,12 @@
 // Cases that reach the framework's VST3 wrapper before or around the plug-in's own code: a damaged wrapper
-// block at the end of a saved state, and blocks longer than the host announced.
+// block at the end of a saved state, blocks longer than the host announced, blocks no host should send, and
+// preparation on one thread while another processes.
 #include "RawPluginTestSupport.h"
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
+#include <thread>
 
 namespace
 {
@@ -92,5 +96,62 @@ TEST (WrapperFaults, ABlockLongerThanAnnouncedIsProcessedInPieces)
     auto inPlaceBlocks = runningPlugin (testSampleRate, announced);
     ASSERT_TRUE (inPlaceBlocks->process (inPlace.channels(), inPlace.channels(), sent));
     EXPECT_EQ (inPlace, output) << "in place";
+}
+
+// Blocks that no host should send: the plug-in refuses each, crashes on none, and processes the next good block as
+// before.
+TEST (WrapperFaults, BlocksNoHostShouldSendAreRefused)
+{
+    auto plugin = runningPlugin();
+    auto input = noiseBlock (testBlockSize, 4);
+    StereoBuffer output (testBlockSize);
+
+    const struct
+    {
+        const char* what;
+        float* const* inputs;
+        float* const* outputs;
+        int numSamples;
+    } cases[] = {
+        { "a negative length", input.channels(), output.channels(), -1 },
+        { "the most negative length", input.channels(), output.channels(), std::numeric_limits<int>::min() },
+        { "outputs without their channel pointers", input.channels(), nullptr, testBlockSize },
+        { "outputs without their channel pointers, a long block", input.channels(), nullptr, 4 * testBlockSize },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_FALSE (plugin->process (c.inputs, c.outputs, c.numSamples)) << c.what;
+
+    EXPECT_TRUE (processed (*plugin, noiseBlock (testBlockSize, 5)).isFinite());
+}
+
+// A host that deactivates, prepares anew and activates on one thread while another thread processes: every block
+// comes out finite, and nothing crashes.
+TEST (WrapperFaults, PreparationOnAnotherThreadWhileProcessing)
+{
+    auto plugin = runningPlugin();
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        // Rates and block sizes far apart, so that each preparation reallocates the delay lines and buffers.
+        for (int i = 0; i < 1000; ++i)
+        {
+            plugin->setActive (false);
+            plugin->setupProcessing (i % 2 == 0 ? 192000.0 : 44100.0, i % 2 == 0 ? 8192 : 32);
+            plugin->setActive (true);
+        }
+
+        done = true;
+    });
+
+    for (unsigned seed = 0; ! done; ++seed)
+    {
+        auto block = noiseBlock (testBlockSize, seed);
+        plugin->process (block.channels(), block.channels(), testBlockSize);
+        ASSERT_TRUE (block.isFinite()) << "block " << seed;
+    }
+
+    host.join();
 }
 } // namespace
