@@ -11,6 +11,7 @@
 #include <sstream>
 
 #ifndef _WIN32
+ #include <sys/stat.h>
  #include <sys/wait.h>
 #endif
 
@@ -139,7 +140,7 @@ TEST_F (HostToolTest, BadInvocationsFailWithAMessage)
         { "info " + shellQuoted (folder / "Missing.vst3"), 1, "no such plug-in bundle" },
         { "info " + shellQuoted (folder / "NotABundle"), 1, "not a VST3 bundle" },
         { "info " + shellQuoted (folder / "Empty.vst3"), 1, "does not load or offers no plug-in" },
-        { "state-load " + bundle + " " + shellQuoted (folder / "missing.state"), 1, "cannot open" },
+        { "state-load " + bundle + " " + shellQuoted (folder / "missing.state"), 1, "no such file" },
         { "editor " + bundle + " --seconds 0", 2, "--seconds takes a positive number" },
         { "editor " + bundle + " --screenshot \"\"", 2, "--screenshot takes a file name" },
         { "editor " + bundle + " --width 0", 2, "--width takes a positive number" },
@@ -156,6 +157,113 @@ TEST_F (HostToolTest, BadInvocationsFailWithAMessage)
         EXPECT_NE (run.output.find (c.message), std::string::npos) << c.arguments << '\n' << run.output;
     }
 }
+
+// A WAV file whose header says what the test wants, with as many data bytes as given.
+std::string wavBytes (std::uint16_t channels, std::uint32_t rate, std::uint32_t declaredDataBytes, std::size_t dataBytes)
+{
+    std::string bytes;
+    const auto put32 = [&bytes] (std::uint32_t value) { for (int i = 0; i < 4; ++i) bytes += (char) (value >> (8 * i)); };
+    const auto put16 = [&bytes] (std::uint16_t value) { bytes += (char) value; bytes += (char) (value >> 8); };
+
+    bytes += "RIFF";
+    put32 (36 + declaredDataBytes);
+    bytes += "WAVEfmt ";
+    put32 (16);
+    put16 (1); // integer samples
+    put16 (channels);
+    put32 (rate);
+    put32 (rate * channels * 2);
+    put16 ((std::uint16_t) (channels * 2));
+    put16 (16);
+    bytes += "data";
+    put32 (declaredDataBytes);
+    bytes.append (dataBytes, '\0');
+    return bytes;
+}
+
+// Input that lies about itself and numbers out of range are refused with a message saying what is wrong, before
+// anything large is allocated or written.
+TEST_F (HostToolTest, BadHeadersAndNumbersAreRefusedWithAMessage)
+{
+    const auto bundle = shellQuoted (bundlePath);
+    const auto out = " --out " + shellQuoted (folder / "out.wav");
+    const auto writeWav = [this] (const std::string& name, const std::string& bytes)
+    {
+        std::ofstream (folder / name, std::ios::binary) << bytes;
+        return " --in " + shellQuoted (folder / name);
+    };
+
+    struct Case
+    {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+
+    const Case cases[] = {
+        { "render " + bundle + writeWav ("channels.wav", wavBytes (65535, 48000, 4, 4)) + out, 1, "gives -1 channels; 1 to 64 are read" },
+        { "render " + bundle + writeWav ("slow.wav", wavBytes (2, 2, 4, 4)) + out, 1, "a sample rate of 2 Hz; 8000 to 768000 Hz" },
+        { "render " + bundle + writeWav ("fast.wav", wavBytes (2, 1000000, 4, 4)) + out, 1, "a sample rate of 1000000 Hz; 8000 to 768000 Hz" },
+        { "render " + bundle + writeWav ("truncated.wav", wavBytes (2, 48000, 19200, 1001)) + out, 1, "gives 4800 frames, more than the file holds" },
+        { "render " + bundle + " --signal sine --rate 0.5" + out, 2, "--rate takes a sample rate from 8000 to 768000 Hz" },
+        { "render " + bundle + " --signal sine --rate 4294967296" + out, 2, "--rate takes a sample rate from 8000 to 768000 Hz" },
+        { "render " + bundle + " --signal sine --seconds 1e9" + out, 2, "--seconds takes at most 600 seconds" },
+        { "render " + bundle + " --signal sine --tail 3000" + out, 2, "--tail takes at most 600 seconds" },
+        { "bench " + bundle + " --rate 100", 2, "--rate takes a sample rate" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (c.arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.arguments << '\n' << run.output;
+        EXPECT_NE (run.output.find (c.message), std::string::npos) << c.arguments << '\n' << run.output;
+        EXPECT_FALSE (fs::exists (folder / "out.wav")) << c.arguments;
+    }
+}
+
+#ifndef _WIN32
+// The tool reads only regular files and writes only new paths or regular files: a pipe or a device is neither
+// waited on nor replaced, nor is a folder or a link.
+TEST_F (HostToolTest, OnlyRegularFilesAreReadOrReplaced)
+{
+    const auto bundle = shellQuoted (bundlePath);
+    const auto pipe = folder / "pipe";
+    ASSERT_EQ (mkfifo (pipe.c_str(), 0600), 0);
+    fs::create_directories (folder / "folder.wav");
+    std::ofstream (folder / "kept.wav") << "kept";
+    fs::create_symlink (folder / "kept.wav", folder / "link.wav");
+
+    struct Case
+    {
+        std::string arguments;
+        std::string message;
+    };
+
+    const Case cases[] = {
+        { "render " + bundle + " --in " + shellQuoted (pipe) + " --out " + shellQuoted (folder / "out.wav"), "not a regular file" },
+        { "state-load " + bundle + " " + shellQuoted (pipe), "not a regular file" },
+        { "state-load " + bundle + " /dev/zero", "not a regular file" },
+        { "render " + bundle + " --signal impulse --out " + shellQuoted (pipe), "not a regular file, so not replaced" },
+        { "render " + bundle + " --signal impulse --out " + shellQuoted (folder / "folder.wav"), "not a regular file, so not replaced" },
+        { "render " + bundle + " --signal impulse --out " + shellQuoted (folder / "link.wav"), "not a regular file, so not replaced" },
+        { "state-save " + bundle + " " + shellQuoted (folder / "link.wav"), "not a regular file, so not replaced" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (c.arguments);
+        EXPECT_EQ (run.exitCode, 1) << c.arguments << '\n' << run.output;
+        EXPECT_NE (run.output.find (c.message), std::string::npos) << c.arguments << '\n' << run.output;
+    }
+
+    EXPECT_TRUE (fs::is_fifo (pipe));
+    EXPECT_TRUE (fs::is_directory (folder / "folder.wav"));
+    EXPECT_TRUE (fs::is_symlink (folder / "link.wav"));
+    std::ifstream kept (folder / "kept.wav");
+    EXPECT_EQ (std::string (std::istreambuf_iterator<char> (kept), {}), "kept");
+    EXPECT_FALSE (fs::exists (folder / "out.wav"));
+}
+#endif
 
 TEST_F (HostToolTest, InfoListsWhatAHostSees)
 {
@@ -304,6 +412,43 @@ TEST_F (HostToolTest, EditorOpensAtTheGivenWidthAndPutsTheUsersSettingsBack)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_NE (run.output.find ("editor: 900 x 366"), std::string::npos) << run.output;
     EXPECT_FALSE (fs::exists (settings.parent_path()));
+}
+
+// Ended by Ctrl+C or told to end while the editor is open, the tool still puts the user's settings back.
+TEST_F (HostToolTest, AnInterruptedEditorPutsTheUsersSettingsBack)
+{
+    const auto home = folder / "home";
+    const auto settings = home / ".config" / "Quorvane" / "Parlotta.settings";
+    const std::string usersSettings = "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1234\"/></PROPERTIES>";
+
+    for (const auto* signalName : { "INT", "TERM" })
+    {
+        for (const bool userHadSettings : { true, false })
+        {
+            fs::remove_all (home);
+            fs::create_directories (home);
+
+            if (userHadSettings)
+            {
+                fs::create_directories (settings.parent_path());
+                std::ofstream (settings) << usersSettings;
+            }
+
+            const auto launcher = inVirtualDisplay (home, "2560x1600x24") + "timeout -s " + signalName + " 3 ";
+            const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --width 1500 --seconds 30", launcher);
+            EXPECT_NE (run.exitCode, 0) << signalName << '\n' << run.output;
+
+            if (userHadSettings)
+            {
+                std::ifstream stream (settings);
+                EXPECT_EQ (std::string (std::istreambuf_iterator<char> (stream), {}), usersSettings) << signalName;
+            }
+            else
+            {
+                EXPECT_FALSE (fs::exists (settings.parent_path())) << signalName;
+            }
+        }
+    }
 }
 
 TEST_F (HostToolTest, EditorFailsWithAMessageWithoutADisplayOrWhenItsWindowDoesNotFit)

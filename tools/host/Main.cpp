@@ -2,6 +2,7 @@
 // the plug-in, saves or restores its component state and shows its editor.
 
 #include "AudioFile.h"
+#include "FileChecks.h"
 #include "HostedPlugin.h"
 #include "RenderAnalysis.h"
 #include "RawVst3Plugin.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -34,6 +36,10 @@ constexpr double defaultSignalSeconds = 1.0;
 constexpr double defaultEditorSeconds = 1.0;
 constexpr double longestDefaultTailSeconds = 60.0;
 constexpr double progressFromSeconds = 30.0; // renders of more audio than this report their progress
+// The largest state file state-load reads; the plug-in's own states are a few kilobytes.
+constexpr std::streamoff longestStateBytes = 64 * 1024 * 1024;
+// The longest signal and tail a render makes: ten minutes, which at the highest rate still fits in memory.
+constexpr double longestRenderSeconds = 600.0;
 
 // The plug-in's parameter IDs and the wrapper's bypass, to name the parameters in the lists that "info" and
 // "state-load" print.
@@ -161,6 +167,30 @@ double parsePositiveNumber (const std::string& option, const std::string& text, 
 
     if (end == text.c_str() || *end != '\0' || ! std::isfinite (value) || value < 0.0 || (value == 0.0 && ! zeroAllowed))
         throw UsageError ("--" + option + " takes a " + (zeroAllowed ? "non-negative" : "positive") + " number, not \"" + text + "\"");
+
+    return value;
+}
+
+std::string formatNumber (double value, int decimals);
+
+double parseSampleRate (const std::string& text)
+{
+    const auto value = parsePositiveNumber ("rate", text);
+
+    if (value < minSampleRate || value > maxSampleRate)
+        throw UsageError ("--rate takes a sample rate from " + formatNumber (minSampleRate, 0) + " to " + formatNumber (maxSampleRate, 0)
+                          + " Hz, the plug-in's range, not \"" + text + "\"");
+
+    return value;
+}
+
+// --seconds and --tail: at most longestRenderSeconds.
+double parseRenderSeconds (const std::string& option, const std::string& text, bool zeroAllowed)
+{
+    const auto value = parsePositiveNumber (option, text, zeroAllowed);
+
+    if (value > longestRenderSeconds)
+        throw UsageError ("--" + option + " takes at most " + formatNumber (longestRenderSeconds, 0) + " seconds, not \"" + text + "\"");
 
     return value;
 }
@@ -358,7 +388,7 @@ AudioData loadRenderInput (const Arguments& arguments, double requestedRate)
 
         const auto seconds = arguments.option ("seconds");
         return makeTestSignal (*signal, requestedRate > 0.0 ? requestedRate : defaultSampleRate,
-                               seconds.has_value() ? parsePositiveNumber ("seconds", *seconds) : defaultSignalSeconds);
+                               seconds.has_value() ? parseRenderSeconds ("seconds", *seconds, false) : defaultSignalSeconds);
     }
 
     if (arguments.option ("seconds").has_value())
@@ -431,11 +461,11 @@ int runRender (const std::vector<std::string>& words)
         throw UsageError ("render needs --out FILE.wav");
 
     const auto rateOption = arguments.option ("rate");
-    const auto requestedRate = rateOption.has_value() ? parsePositiveNumber ("rate", *rateOption) : 0.0; // 0: not given
+    const auto requestedRate = rateOption.has_value() ? parseSampleRate (*rateOption) : 0.0; // 0: not given
     const auto blockOption = arguments.option ("block");
     const auto blockSize = blockOption.has_value() ? parseBlockSize (*blockOption) : defaultBlockSize;
     const auto tailOption = arguments.option ("tail");
-    const auto requestedTail = tailOption.has_value() ? parsePositiveNumber ("tail", *tailOption, true) : -1.0; // < 0: not given
+    const auto requestedTail = tailOption.has_value() ? parseRenderSeconds ("tail", *tailOption, true) : -1.0; // < 0: not given
     const auto presetName = arguments.option ("preset");
     const auto settings = arguments.repeatedOption ("set");
 
@@ -485,27 +515,56 @@ int runRender (const std::vector<std::string>& words)
 
 std::vector<std::uint8_t> readBinaryFile (const std::string& path)
 {
+    FileChecks::requireReadable (path);
     std::ifstream stream (path, std::ios::binary);
 
     if (! stream)
         throw HostError ("cannot open " + path);
 
-    std::vector<std::uint8_t> bytes ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+    stream.seekg (0, std::ios::end);
+    const auto size = static_cast<std::streamoff> (stream.tellg());
 
-    if (stream.bad())
+    if (size > longestStateBytes)
+        throw HostError (path + " holds " + std::to_string (size) + " bytes; a state is at most " + std::to_string (longestStateBytes));
+
+    stream.seekg (0);
+    std::vector<std::uint8_t> bytes (static_cast<std::size_t> (std::max<std::streamoff> (size, 0)));
+    stream.read (reinterpret_cast<char*> (bytes.data()), static_cast<std::streamsize> (bytes.size()));
+
+    if (stream.gcount() != static_cast<std::streamsize> (bytes.size()))
         throw HostError ("could not read " + path);
 
     return bytes;
 }
 
+// Through a temporary file beside the target, moved over it once complete: a full disk leaves the old file.
 void writeBinaryFile (const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream stream (path, std::ios::binary | std::ios::trunc);
-    stream.write (reinterpret_cast<const char*> (bytes.data()), static_cast<std::streamsize> (bytes.size()));
-    stream.close();
+    FileChecks::requireReplaceable (path);
+    const auto temporary = path + ".partial";
 
-    if (! stream)
-        throw HostError ("could not write " + path);
+    {
+        std::ofstream stream (temporary, std::ios::binary | std::ios::trunc);
+        stream.write (reinterpret_cast<const char*> (bytes.data()), static_cast<std::streamsize> (bytes.size()));
+        stream.close();
+
+        if (! stream)
+        {
+            std::error_code ignored;
+            std::filesystem::remove (temporary, ignored);
+            throw HostError ("could not write " + path);
+        }
+    }
+
+    std::error_code error;
+    std::filesystem::rename (temporary, path, error);
+
+    if (error)
+    {
+        std::error_code ignored;
+        std::filesystem::remove (temporary, ignored);
+        throw HostError ("could not write " + path + ": " + error.message());
+    }
 }
 
 void printPluginState (const std::vector<std::uint8_t>& state)
@@ -584,7 +643,7 @@ int runBench (const std::vector<std::string>& words)
     TimingSetup setup;
 
     if (const auto rate = arguments.option ("rate"))
-        setup.sampleRate = parsePositiveNumber ("rate", *rate);
+        setup.sampleRate = parseSampleRate (*rate);
     if (const auto block = arguments.option ("block"))
         setup.blockSize = parseBlockSize (*block);
     if (const auto passes = arguments.option ("passes"))
