@@ -122,7 +122,7 @@ std::vector<int> positionsIn (const std::vector<UserPreset>& before, const std::
     {
         size_t operator() (const UserPreset* preset) const
         {
-            return (size_t) (preset->name.hashCode64() * 31 + preset->state.hashCode64());
+            return (size_t) ((juce::uint64) preset->name.hashCode64() * 31u + (juce::uint64) preset->state.hashCode64());
         }
     };
 

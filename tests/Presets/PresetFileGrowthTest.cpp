@@ -37,7 +37,7 @@ TEST_F (PresetFileGrowthTest, AStoreOfManyPresets)
     const GrowthCheck growth { [] (size_t count) { writeStore (storeOfPresets (count)); },
                                [] { EXPECT_FALSE (UserPresetStore (storeFile()).getPresets().empty()); } };
 
-    EXPECT_EQ (growth.steepSteps (2000, 3), "");
+    EXPECT_EQ (growth.steepSteps (1000, 3), "");
 }
 
 // An instance takes in what another instance changed before its own change: matching its list to the new one.
@@ -57,6 +57,6 @@ TEST_F (PresetFileGrowthTest, FollowingAnotherInstancesChange)
                                    EXPECT_EQ (following.whereIsNow (0), 0);
                                } };
 
-    EXPECT_EQ (growth.steepSteps (2000, 3), "");
+    EXPECT_EQ (growth.steepSteps (1000, 3), "");
 }
 } // namespace

@@ -75,10 +75,10 @@ TEST_F (PresetManagerTest, FirstOpeningLoadsDefaultUnlessTheHostSetValues)
 
     ParlottaAudioProcessor automated;
     setPlain (automated, "vu", 1.0f);
-    manager = openEditor (automated);
+    const auto managerOfAutomated = openEditor (automated);
 
-    EXPECT_EQ (manager->getCurrentPresetIndex(), -1);
-    EXPECT_TRUE (manager->isCurrentPresetModified());
+    EXPECT_EQ (managerOfAutomated->getCurrentPresetIndex(), -1);
+    EXPECT_TRUE (managerOfAutomated->isCurrentPresetModified());
     EXPECT_EQ (automated.parameters.getRawParameterValue ("vu")->load(), 1.0f);
 }
 
