@@ -414,15 +414,24 @@ TEST_F (HostToolTest, EditorOpensAtTheGivenWidthAndPutsTheUsersSettingsBack)
     EXPECT_FALSE (fs::exists (settings.parent_path()));
 }
 
-// Ended by Ctrl+C or told to end while the editor is open, the tool still puts the user's settings back.
+// Ended by Ctrl+C or told to end while the editor is open, the tool still puts the user's settings back. The
+// signal comes once the tool has stored its width.
 TEST_F (HostToolTest, AnInterruptedEditorPutsTheUsersSettingsBack)
 {
     const auto home = folder / "home";
     const auto settings = home / ".config" / "Quorvane" / "Parlotta.settings";
     const std::string usersSettings = "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1234\"/></PROPERTIES>";
+    const auto script = folder / "interrupt.sh";
 
     for (const auto* signalName : { "INT", "TERM" })
     {
+        std::ofstream (script) << "\"" << PARLOTTA_HOST_TOOL << "\" editor " << shellQuoted (bundlePath) << " --width 1500 --seconds 30 &\n"
+                               << "tool=$!\n"
+                               << "for i in $(seq 400); do grep -q 'val=\"1500\"' " << shellQuoted (settings)
+                               << " 2>/dev/null && break; sleep 0.05; done\n"
+                               << "kill -" << signalName << " $tool\n"
+                               << "wait $tool\n";
+
         for (const bool userHadSettings : { true, false })
         {
             fs::remove_all (home);
@@ -434,18 +443,26 @@ TEST_F (HostToolTest, AnInterruptedEditorPutsTheUsersSettingsBack)
                 std::ofstream (settings) << usersSettings;
             }
 
-            const auto launcher = inVirtualDisplay (home, "2560x1600x24") + "timeout -s " + signalName + " 3 ";
-            const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --width 1500 --seconds 30", launcher);
-            EXPECT_NE (run.exitCode, 0) << signalName << '\n' << run.output;
+            std::string output;
+
+            if (auto* pipe = startCommand (inVirtualDisplay (home, "2560x1600x24") + "sh " + shellQuoted (script) + " 2>&1"))
+            {
+                char chunk[4096];
+
+                while (const auto length = std::fread (chunk, 1, sizeof (chunk), pipe))
+                    output.append (chunk, length);
+
+                EXPECT_NE (exitCodeOfCommand (pipe), 0) << signalName << '\n' << output;
+            }
 
             if (userHadSettings)
             {
                 std::ifstream stream (settings);
-                EXPECT_EQ (std::string (std::istreambuf_iterator<char> (stream), {}), usersSettings) << signalName;
+                EXPECT_EQ (std::string (std::istreambuf_iterator<char> (stream), {}), usersSettings) << signalName << '\n' << output;
             }
             else
             {
-                EXPECT_FALSE (fs::exists (settings.parent_path())) << signalName;
+                EXPECT_FALSE (fs::exists (settings.parent_path())) << signalName << '\n' << output;
             }
         }
     }

@@ -80,16 +80,8 @@ StoredEditorWidth::StoredEditorWidth (int width) : saved (std::make_unique<Saved
         saved->content = std::move (content);
     }
 
-    // Other keys of an existing file are kept, in the framework's properties format that the plug-in reads.
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile properties (saved->file, options);
-    properties.setValue ("windowWidth", width);
-
-    if (! properties.save())
-        throw HostError ("cannot write " + saved->file.getFullPathName().toStdString());
-
 #ifndef _WIN32
+    // From here on an interrupt puts the file back.
     restoration.file = saved->file.getFullPathName().toStdString();
     restoration.folder = saved->file.getParentDirectory().getFullPathName().toStdString();
     restoration.fileExisted = saved->content.has_value();
@@ -102,6 +94,15 @@ StoredEditorWidth::StoredEditorWidth (int width) : saved (std::make_unique<Saved
     for (const auto signalNumber : restoredSignals)
         std::signal (signalNumber, restoreAndEnd);
 #endif
+
+    // Other keys of an existing file are kept, in the framework's properties format that the plug-in reads.
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile properties (saved->file, options);
+    properties.setValue ("windowWidth", width);
+
+    if (! properties.save())
+        throw HostError ("cannot write " + saved->file.getFullPathName().toStdString());
 }
 
 StoredEditorWidth::~StoredEditorWidth()
