@@ -169,20 +169,28 @@ void PresetBar::stepPreset (int step)
 
 void PresetBar::showPresetMenu()
 {
-    auto menu = PresetMenu::build (manager);
+    showMenu (PresetMenu::build (manager), [this] (int itemId)
+    {
+        if (const auto index = PresetMenu::presetIndexFor (itemId); index >= 0)
+            manager.loadPreset (index);
+    });
+}
+
+// Shows a menu of the bar in the bar's look; onChosen gets the item chosen (0 for none), and never runs once the
+// bar is gone.
+void PresetBar::showMenu (juce::PopupMenu menu, std::function<void (int)> onChosen)
+{
     menu.setLookAndFeel (&menuLookAndFeel);
     menuOpen = true;
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [bar = juce::Component::SafePointer<PresetBar> (this)] (int itemId)
+                        [bar = juce::Component::SafePointer<PresetBar> (this), onChosen = std::move (onChosen)] (int itemId)
                         {
                             if (bar == nullptr)
                                 return;
 
                             bar->menuOpen = false;
-
-                            if (const auto index = PresetMenu::presetIndexFor (itemId); index >= 0)
-                                bar->manager.loadPreset (index);
+                            onChosen (itemId);
                         });
 }
 
@@ -199,21 +207,12 @@ void PresetBar::showSnapshotMenu()
     const juce::String to = active == 1 ? "A" : "B";
 
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLookAndFeel);
     menu.addItem (copySnapshotItemId, "Copy " + from + " to " + to, active >= 0);
-    menuOpen = true;
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [bar = juce::Component::SafePointer<PresetBar> (this)] (int itemId)
-                        {
-                            if (bar == nullptr)
-                                return;
-
-                            bar->menuOpen = false;
-
-                            if (itemId == copySnapshotItemId)
-                                bar->copyActiveSnapshot();
-                        });
+    showMenu (std::move (menu), [this] (int itemId)
+    {
+        if (itemId == copySnapshotItemId)
+            copyActiveSnapshot();
+    });
 }
 
 void PresetBar::copyActiveSnapshot()

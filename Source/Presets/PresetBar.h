@@ -59,6 +59,7 @@ private:
 
     void stepPreset (int step);
     void showPresetMenu();
+    void showMenu (juce::PopupMenu menu, std::function<void (int)> onChosen);
     void clickSnapshot (int slot);
     void showSnapshotMenu();
     void copyActiveSnapshot();
