@@ -20,10 +20,14 @@ file(GLOB parlottaManualInputs CONFIGURE_DEPENDS
     ${PARLOTTA_MANUAL_SOURCE}/*.md ${PARLOTTA_MANUAL_SOURCE}/*.py ${PARLOTTA_MANUAL_SOURCE}/*.html
     ${PARLOTTA_MANUAL_SOURCE}/*.css ${PARLOTTA_MANUAL_SOURCE}/pictures/* ${CMAKE_CURRENT_SOURCE_DIR}/docs/*.png)
 
+# Rewritten only when the version changes, so that a new version remakes the manual.
+set(parlottaManualVersionStamp ${CMAKE_CURRENT_BINARY_DIR}/manual-version.txt)
+file(CONFIGURE OUTPUT ${parlottaManualVersionStamp} CONTENT "${PROJECT_VERSION}\n")
+
 add_custom_command(OUTPUT ${PARLOTTA_MANUAL_DIR}/index.html
     COMMAND ${PARLOTTA_SYSTEM_PYTHON3} ${PARLOTTA_MANUAL_SOURCE}/build.py
         --version ${PROJECT_VERSION} --out ${PARLOTTA_MANUAL_DIR}
-    DEPENDS ${parlottaManualInputs}
+    DEPENDS ${parlottaManualInputs} ${parlottaManualVersionStamp}
     COMMENT "Building the manual"
     VERBATIM)
 
