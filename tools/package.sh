@@ -60,7 +60,7 @@ zipFile="$dist/Parlotta-$version-windows-x64.zip"
 setupFile="$dist/Parlotta-$version-windows-x64-setup.exe"
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$version" -DBUNDLE="$work/windows/Parlotta.vst3" -DLICENSE="$root/LICENSE" \
-  -DICON="$packaging/windows/Parlotta.ico" -DOUTFILE="$setupFile" \
+  -DOUTFILE="$setupFile" \
   "$packaging/windows/parlotta.nsi"
 
 # --- Debian package ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 ; The Windows installer: puts the Parlotta.vst3 bundle into the system VST3 folder (64-bit Common Files) and
 ; registers an uninstaller with Windows' list of installed programs.
 ; tools/package.sh builds it: makensis -DVERSION=X.Y.Z -DBUNDLE=DIR -DLICENSE=FILE -DOUTFILE=FILE parlotta.nsi
+; Its pictures (Parlotta.ico, welcome.bmp) are beside this script, made by make-artwork.py.
 ; Silent with /S, for installing and for uninstalling. Uninstalling leaves the user's presets and settings
 ; (%APPDATA%\Quorvane) alone.
 
@@ -36,8 +37,10 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "${PUBLISHER}, GNU General Public License version 3"
 
+!define ICON "${__FILEDIR__}\Parlotta.ico"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\welcome.bmp"
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TEXT "This installs the ${PRODUCT} ${VERSION} reverb plug-in (VST3, 64-bit) into$\r$\n$\r$\n${BUNDLE_DIR}$\r$\n$\r$\nwhere your music software finds it. Close your music software before you continue."
 !insertmacro MUI_PAGE_WELCOME
