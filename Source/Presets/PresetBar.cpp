@@ -164,7 +164,18 @@ void PresetBar::stepPreset (int step)
     const auto numPresets = manager.getNumPresets();
 
     if (numPresets > 0)
-        manager.loadPreset ((manager.getCurrentPresetIndex() + numPresets + step) % numPresets);
+        asOneEdit ([&] { manager.loadPreset ((manager.getCurrentPresetIndex() + numPresets + step) % numPresets); });
+}
+
+void PresetBar::asOneEdit (const std::function<void()>& change)
+{
+    if (onEditStarted != nullptr)
+        onEditStarted();
+
+    change();
+
+    if (onEditEnded != nullptr)
+        onEditEnded();
 }
 
 void PresetBar::showPresetMenu()
@@ -172,7 +183,7 @@ void PresetBar::showPresetMenu()
     showMenu (PresetMenu::build (manager), [this] (int itemId)
     {
         if (const auto index = PresetMenu::presetIndexFor (itemId); index >= 0)
-            manager.loadPreset (index);
+            asOneEdit ([&] { manager.loadPreset (index); });
     });
 }
 
@@ -196,7 +207,7 @@ void PresetBar::showMenu (juce::PopupMenu menu, std::function<void (int)> onChos
 
 void PresetBar::clickSnapshot (int slot)
 {
-    snapshots.click (slot, manager.getParameters());
+    asOneEdit ([&] { snapshots.click (slot, manager.getParameters()); });
     repaint();
 }
 
@@ -310,7 +321,10 @@ void PresetBar::import()
                                          if (bar == nullptr || file == juce::File())
                                              return;
 
-                                         switch (bar->manager.importPreset (file))
+                                         auto result = PresetManager::ImportResult::notAPreset;
+                                         bar->asOneEdit ([&] { result = bar->manager.importPreset (file); });
+
+                                         switch (result)
                                          {
                                              case PresetManager::ImportResult::notAPreset:
                                                  bar->systemDialogs->showWarning ("Import Failed", "The file is not a valid Quorvane preset.");

@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // The strip across the top of the panel that operates the preset library: the current preset's category and
 // name with a dot for unsaved changes, previous and next arrows, the menu of all presets, the A and B snapshot
 // slots, and "SAVE", "SAVE AS", "COPY", "DELETE", "IMPORT" and "EXPORT". It draws every element itself and finds
@@ -43,6 +45,11 @@ public:
     // its own timer, say) shows them at once.
     void refreshModifiedDot();
 
+    // Called before and after the bar changes the parameters (a preset load or import, an A/B recall), so that
+    // the owner can take the change as one edit.
+    std::function<void()> onEditStarted;
+    std::function<void()> onEditEnded;
+
 private:
     enum class Naming
     {
@@ -57,6 +64,7 @@ private:
     bool canAct (PresetBarZone zone) const;
     void run (PresetBarZone zone);
 
+    void asOneEdit (const std::function<void()>& change);
     void stepPreset (int step);
     void showPresetMenu();
     void showMenu (juce::PopupMenu menu, std::function<void (int)> onChosen);
