@@ -14,6 +14,21 @@ inline constexpr int designHeight = 815;
 inline constexpr int minimumWidth = 800;
 inline constexpr int maximumWidth = designWidth;
 
+// The widths the panel's size menu offers (80, 100, 150 and 200 %); a dragged width this close to one, as a
+// fraction of it, lands on it.
+inline constexpr int sizeSteps[] = { 800, 1000, 1500, 2000 };
+inline constexpr double sizeStepSnap = 0.01;
+
+// The size step a width lands on, or the width itself when none is near enough.
+constexpr int snappedWidth (int width)
+{
+    for (const auto step : sizeSteps)
+        if ((double) (width > step ? width - step : step - width) <= sizeStepSnap * step)
+            return step;
+
+    return width;
+}
+
 // The window height for a width, keeping the panel's aspect ratio (truncated).
 constexpr int heightForWidth (int width) { return width * designHeight / designWidth; }
 
@@ -52,6 +67,18 @@ inline const juce::Rectangle<int> pilotLightArea { 144, 289, 81, 81 };
 inline const juce::Rectangle<int> presetBarArea { 16, 18, 1968, 45 };
 // The title block: a click opens the documentation page. Left and top edges inside, right and bottom outside.
 inline const juce::Rectangle<int> helpLinkArea { 1655, 193, 325, 55 };
+
+// Where a control's value readout sits: over the caption above a knob, or over the one below the cut switch.
+// Both lie outside every control, so the readout never hides a pointer.
+inline juce::Rectangle<int> readoutAbove (juce::Rectangle<int> control)
+{
+    return { control.getCentreX() - 105, control.getY() - 88, 210, 62 };
+}
+
+inline juce::Rectangle<int> readoutBelow (juce::Rectangle<int> control)
+{
+    return { control.getCentreX() - 105, control.getBottom() + 10, 210, 62 };
+}
 
 inline constexpr juce::Point<float> leftNeedlePivot { 811.0f, 370.0f };
 inline constexpr juce::Point<float> rightNeedlePivot { 1188.0f, 370.0f };

@@ -251,23 +251,18 @@ TEST_F (PluginEditorTest, ReadoutShowsTheKnobsValueWhileItIsDragged)
     open();
     setParameter ("decay", processor.parameters.getParameter ("decay")->convertTo0to1 (4.0f));
     auto& decay = control<juce::Slider> ("decay");
+    auto& readout = control<ValueReadout> ("valueReadout");
     const auto framePixels = renderWhole (decay);
-    EXPECT_EQ (decay.getCurrentPopupDisplay(), nullptr);
+    EXPECT_FALSE (readout.isVisible());
 
-    decay.mouseDown (mouseEventAt (decay, decay.getLocalBounds().getCentre()));
-    auto* readout = decay.getCurrentPopupDisplay();
-    ASSERT_NE (readout, nullptr);
-    EXPECT_EQ (readout->getParentComponent(), editor.get());
-    EXPECT_TRUE (readout->isVisible());
-    EXPECT_LT (readout->getBounds().getCentre().getDistanceFrom (decay.getBounds().getCentre()), decay.getWidth() * 2);
-    EXPECT_EQ (decay.getTextFromValue (decay.getValue()), "4.00 s");
+    decay.mouseDown (mouseEventAt (decay, decay.getLocalBounds().getCentre(), juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE (readout.isShowingValue());
+    EXPECT_EQ (readout.getText(), "4.00 s");
 
     // The readout changes neither the knob's frame nor its value.
     EXPECT_EQ (countDifferentPixels (renderWhole (decay), framePixels), 0);
     EXPECT_FLOAT_EQ (rawValue ("decay"), 4.0f);
-
     decay.mouseUp (mouseEventAt (decay, decay.getLocalBounds().getCentre()));
-    EXPECT_EQ (decay.getCurrentPopupDisplay(), nullptr);
 }
 
 TEST_F (PluginEditorTest, RepaintingOnlyWhatChangedGivesTheSamePixelsAsAFullRepaint)
