@@ -3,6 +3,8 @@
 #include "ImageFile.h"
 #include "RenderAnalysis.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -490,6 +492,83 @@ TEST_F (HostToolTest, EditorFailsWithAMessageWithoutADisplayOrWhenItsWindowDoesN
         EXPECT_EQ (run.exitCode, 1) << c.launcher << '\n' << run.output;
         EXPECT_NE (run.output.find (c.message), std::string::npos) << c.launcher << '\n' << run.output;
         EXPECT_FALSE (fs::exists (screenshot)) << c.launcher;
+    }
+}
+
+namespace
+{
+double greyOf (std::uint32_t pixel)
+{
+    return 0.299 * (double) ((pixel >> 16) & 0xff) + 0.587 * (double) ((pixel >> 8) & 0xff) + 0.114 * (double) (pixel & 0xff);
+}
+
+// The detail in a picture: the mean difference in grey between neighbouring pixels, across and down. A picture
+// blown up from fewer pixels has less of it than one drawn at its size.
+double detailOf (const ImageData& image)
+{
+    double sum = 0.0;
+
+    for (int y = 0; y + 1 < image.height; ++y)
+        for (int x = 0; x + 1 < image.width; ++x)
+            sum += std::abs (greyOf (image.at (x + 1, y)) - greyOf (image.at (x, y)))
+                   + std::abs (greyOf (image.at (x, y + 1)) - greyOf (image.at (x, y)));
+
+    return sum / ((double) (image.width - 1) * (double) (image.height - 1));
+}
+
+// The picture stretched to a size with bilinear interpolation of its grey levels, as a display that scales a
+// window's pixels shows it.
+ImageData stretched (const ImageData& image, int width, int height)
+{
+    ImageData result { width, height, std::vector<std::uint32_t> ((std::size_t) (width * height)) };
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto sx = std::clamp (((double) x + 0.5) * image.width / width - 0.5, 0.0, image.width - 1.001);
+            const auto sy = std::clamp (((double) y + 0.5) * image.height / height - 0.5, 0.0, image.height - 1.001);
+            const auto x0 = (int) sx, y0 = (int) sy;
+            const auto fx = sx - x0, fy = sy - y0;
+            const auto grey = (1 - fy) * ((1 - fx) * greyOf (image.at (x0, y0)) + fx * greyOf (image.at (x0 + 1, y0)))
+                              + fy * ((1 - fx) * greyOf (image.at (x0, y0 + 1)) + fx * greyOf (image.at (x0 + 1, y0 + 1)));
+            const auto level = (std::uint32_t) std::lround (grey);
+            result.pixels[(std::size_t) (y * width + x)] = 0xff000000u | (level << 16) | (level << 8) | level;
+        }
+
+    return result;
+}
+} // namespace
+
+// A host on a display scaled to 150 % or 200 % gives the view that content scale through VST3; the panel then
+// takes that many pixels for each of its own and is drawn from its pictures at that size, as sharp as the panel
+// opened at the larger width, and sharper than the smaller panel blown up.
+TEST_F (HostToolTest, ContentScaleGivesAPanelAsSharpAsOneDrawnAtThatSize)
+{
+    const auto launcher = inVirtualDisplay (folder / "home", "2560x1600x24");
+
+    const auto screenshot = [&] (int width, double scale)
+    {
+        const auto file = fs::temp_directory_path() / ("parlotta-editor-" + std::to_string (width) + "-at-" + std::to_string ((int) (scale * 100)) + ".png");
+        const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --width " + std::to_string (width) + " --scale "
+                                      + std::to_string (scale) + " --screenshot " + shellQuoted (file),
+                                  launcher);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readImageFile (file.string());
+    };
+
+    const auto small = screenshot (1000, 1.0);
+
+    for (const auto& [scale, physicalWidth] : { std::pair { 1.5, 1500 }, std::pair { 2.0, 2000 } })
+    {
+        const auto scaled = screenshot (1000, scale);
+        const auto drawnAtSize = screenshot (physicalWidth, 1.0);
+        // The height of the panel at 1000 pixels, 407, is rounded down from 407.5.
+        ASSERT_EQ (scaled.width, physicalWidth);
+        ASSERT_NEAR (scaled.height, drawnAtSize.height, 1);
+
+        const auto blownUp = stretched (small, scaled.width, scaled.height);
+        EXPECT_GT (detailOf (scaled), 0.95 * detailOf (drawnAtSize)) << scale;
+        EXPECT_LT (detailOf (blownUp), 0.9 * detailOf (drawnAtSize)) << scale;
     }
 }
 #endif

@@ -419,6 +419,15 @@ EditorInfo HostedEditor::size() const { return { window->editor->getWidth(), win
 
 void HostedEditor::run (double seconds) { runMessageLoop (seconds, window->window); }
 
+void HostedEditor::setContentScale (float scale)
+{
+    window->editor->setScaleFactor (scale);
+
+    // The view asks for its new size through the message loop; the window, grown with it, is centred again.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    window->window.centreWithSize (window->window.getWidth(), window->window.getHeight());
+}
+
 ImageData HostedEditor::screenshot() const
 {
     auto& editor = *window->editor;
@@ -453,9 +462,13 @@ std::unique_ptr<HostedEditor> HostedPlugin::openEditor()
     return std::unique_ptr<HostedEditor> (new HostedEditor (std::make_unique<HostedEditor::Window> (std::move (editor), instance->plugin->getName())));
 }
 
-EditorInfo HostedPlugin::showEditor (double seconds, const std::string& screenshotPath)
+EditorInfo HostedPlugin::showEditor (double seconds, const std::string& screenshotPath, float contentScale)
 {
     const auto editor = openEditor();
+
+    if (contentScale != 1.0f)
+        editor->setContentScale (contentScale);
+
     editor->run (seconds);
 
     if (! screenshotPath.empty())

@@ -72,6 +72,9 @@ public:
     HostedEditor& operator= (const HostedEditor&) = delete;
 
     EditorInfo size() const;
+    // Tells the plug-in's view the scale of the display it is on (VST3's content scale), as a host does on a
+    // display scaled to 150 % say; the view then takes that many pixels for each of its own.
+    void setContentScale (float scale);
     // Runs the message loop for the given number of seconds, or until the window's close button is pressed.
     void run (double seconds);
     // The editor's pixels as its window shows them. Throws HostError when the window is not wholly on the screen.
@@ -134,7 +137,7 @@ public:
     // Opens the editor and runs the message loop for the given number of seconds, or until the window's close
     // button is pressed. With a screenshotPath, it then writes a PNG of the editor as the window shows it. The
     // window closes and the editor is deleted before this returns.
-    EditorInfo showEditor (double seconds, const std::string& screenshotPath);
+    EditorInfo showEditor (double seconds, const std::string& screenshotPath, float contentScale = 1.0f);
 
 private:
     struct Instance;

@@ -67,7 +67,7 @@ std::string usage()
                 --out FILE.wav [--rate HZ] [--block N] [--preset NAME] [--set ID=VALUE ...] [--tail S]
   parlotta-host state-save BUNDLE FILE [--set ID=VALUE ...]
   parlotta-host state-load BUNDLE FILE
-  parlotta-host editor BUNDLE [--screenshot FILE.png] [--seconds S] [--width W]
+  parlotta-host editor BUNDLE [--screenshot FILE.png] [--seconds S] [--width W] [--scale F]
   parlotta-host bench BUNDLE [--rate HZ] [--block N] [--passes N]
 
 BUNDLE is a .vst3 bundle. Parameters are set by ID with the plug-in's own text for the value, e.g.
@@ -82,7 +82,8 @@ editor shows the plug-in's editor in a window for S seconds (default 1) or until
 prints the editor's size and, with --screenshot, writes a PNG of the editor as its window showed it.
 --width opens it at that width (the plug-in keeps it within its limits) by storing the width in the
 plug-in's settings file for the time the editor is open; the file is put back as it was afterwards.
-It needs a display.
+--scale gives the view a content scale (0.5 to 4; 1.5 as on a display scaled to 150 %), so that it takes
+that many pixels for each of its own. It needs a display.
 bench times the plug-in, driven through its bare VST3 interfaces with default parameters, and the framework's
 juce::Reverb on four 16 s signals (full-scale noise, noise within +-0.5, noise at -36 dBFS RMS, and 0.25 s
 bursts of noise every 2 s), block by block, the whole signal --passes times (default 5), the passes of all
@@ -615,19 +616,29 @@ int runStateLoad (const std::vector<std::string>& words)
 
 int runEditor (const std::vector<std::string>& words)
 {
-    const auto arguments = parseArguments (words, { "screenshot", "seconds", "width" }, 1);
+    const auto arguments = parseArguments (words, { "screenshot", "seconds", "width", "scale" }, 1);
     const auto secondsOption = arguments.option ("seconds");
     const auto seconds = secondsOption.has_value() ? parsePositiveNumber ("seconds", *secondsOption) : defaultEditorSeconds;
     const auto screenshot = arguments.option ("screenshot");
     const auto widthOption = arguments.option ("width");
-    const auto width = widthOption.has_value() ? std::optional<int> (parseWidth (*widthOption)) : std::nullopt;
+    const auto width = widthOption.has_value() ? parseWidth (*widthOption) : 0;
+
+    const auto scaleOption = arguments.option ("scale");
+    const auto scale = scaleOption.has_value() ? parsePositiveNumber ("scale", *scaleOption) : 1.0;
+
+    if (scale < 0.5 || scale > 4.0)
+        throw UsageError ("--scale takes a factor from 0.5 to 4");
 
     if (screenshot.has_value() && screenshot->empty())
         throw UsageError ("--screenshot takes a file name");
 
     HostedPlugin plugin (arguments.positional[0], defaultSampleRate, defaultBlockSize);
-    const auto storedWidth = width.has_value() ? std::make_unique<StoredEditorWidth> (*width) : nullptr;
-    const auto editor = plugin.showEditor (seconds, screenshot.value_or (""));
+    std::unique_ptr<StoredEditorWidth> storedWidth;
+
+    if (width > 0)
+        storedWidth = std::make_unique<StoredEditorWidth> (width);
+
+    const auto editor = plugin.showEditor (seconds, screenshot.value_or (""), (float) scale);
 
     std::cout << "editor: " << editor.width << " x " << editor.height << '\n';
 
