@@ -24,10 +24,15 @@ file(GLOB parlottaManualInputs CONFIGURE_DEPENDS
 set(parlottaManualVersionStamp ${CMAKE_CURRENT_BINARY_DIR}/manual-version.txt)
 file(CONFIGURE OUTPUT ${parlottaManualVersionStamp} CONTENT "${PROJECT_VERSION}\n")
 
+# The manual's tables of factory presets and of control ranges are checked against these.
+set(parlottaFactoryPresets ${CMAKE_CURRENT_SOURCE_DIR}/Source/Presets/FactoryPresetTable.h)
+set(parlottaParameters ${CMAKE_CURRENT_SOURCE_DIR}/Source/Processor/ParameterIds.h)
+
 add_custom_command(OUTPUT ${PARLOTTA_MANUAL_DIR}/index.html
     COMMAND ${PARLOTTA_SYSTEM_PYTHON3} ${PARLOTTA_MANUAL_SOURCE}/build.py
         --version ${PROJECT_VERSION} --out ${PARLOTTA_MANUAL_DIR}
-    DEPENDS ${parlottaManualInputs} ${parlottaManualVersionStamp}
+        --factory-presets ${parlottaFactoryPresets} --parameters ${parlottaParameters}
+    DEPENDS ${parlottaManualInputs} ${parlottaManualVersionStamp} ${parlottaFactoryPresets} ${parlottaParameters}
     COMMENT "Building the manual"
     VERBATIM)
 
