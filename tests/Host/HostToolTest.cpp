@@ -571,4 +571,49 @@ TEST_F (HostToolTest, ContentScaleGivesAPanelAsSharpAsOneDrawnAtThatSize)
         EXPECT_LT (detailOf (blownUp), 0.9 * detailOf (drawnAtSize)) << scale;
     }
 }
+
+// A click on the badge opens the manual inside the bundle the host loaded, or the maker's page when the bundle
+// has none. The browser is a stand-in first in the PATH that writes down what it was asked to open, as the
+// framework starts "xdg-open"; the click comes from xdotool once the window shows.
+TEST_F (HostToolTest, BadgeOpensTheManualOfTheLoadedBundle)
+{
+    const auto browser = folder / "bin" / "xdg-open";
+    const auto opened = folder / "opened.txt";
+    fs::create_directories (browser.parent_path());
+    std::ofstream (browser) << "#!/bin/sh\necho \"$1\" >> " << shellQuoted (opened) << "\n";
+    fs::permissions (browser, fs::perms::owner_all);
+
+    const auto script = folder / "click-badge.sh";
+    // The badge's centre at 1000 pixels: design (1817, 220) scaled by a half.
+    std::ofstream (script) << "\"" << PARLOTTA_HOST_TOOL << "\" editor \"$1\" --width 1000 --seconds 20 &\n"
+                           << "tool=$!\n"
+                           << "window=$(xdotool search --sync --onlyvisible --name Parlotta | head -1)\n"
+                           << "eval $(xdotool getwindowgeometry --shell \"$window\")\n"
+                           << "sleep 1\n"
+                           << "xdotool mousemove $((X + 908)) $((Y + 110)) click 1\n"
+                           << "for i in $(seq 100); do [ -s " << shellQuoted (opened) << " ] && break; sleep 0.1; done\n"
+                           << "kill $tool; wait $tool\n";
+
+    const auto launcher = "PATH=" + shellQuoted (browser.parent_path()) + ":\"$PATH\" " + inVirtualDisplay (folder / "home");
+
+    const auto clickBadge = [&] (const fs::path& bundle)
+    {
+        fs::remove (opened);
+        std::system ((launcher + "sh " + shellQuoted (script) + " " + shellQuoted (bundle) + " >/dev/null 2>&1").c_str());
+        std::ifstream stream (opened);
+        std::string line;
+        std::getline (stream, line);
+        return line;
+    };
+
+    const auto manual = fs::path (bundlePath) / "Contents" / "Resources" / "documentation" / "index.html";
+    ASSERT_TRUE (fs::is_regular_file (manual));
+    EXPECT_EQ (clickBadge (bundlePath), "file://" + fs::canonical (manual).string());
+
+    // A bundle without its manual.
+    const auto bare = folder / "Parlotta.vst3";
+    fs::copy (bundlePath, bare, fs::copy_options::recursive);
+    fs::remove_all (bare / "Contents" / "Resources" / "documentation");
+    EXPECT_EQ (clickBadge (bare), "https://www.quorvane.example/documentation");
+}
 #endif
