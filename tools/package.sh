@@ -39,21 +39,21 @@ mkdir -p "$dist"
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}"
 export TZ=UTC
 
-# A copy of a bundle with plain permissions and the commit's time stamps.
+# stageBundle BUNDLE FOLDER MODULE STRIP...: a copy of a bundle in FOLDER with its module (a path inside the
+# bundle) stripped of symbols by the STRIP command, plain permissions and the commit's time stamps.
 stageBundle() {
   mkdir -p "$2"
   cp -R "$1" "$2/Parlotta.vst3"
+  # Hosts need only the module's dynamic symbols and exports, so it ships without the rest (about 40 % of
+  # the Windows module). Stripping writes beside the module, so the time stamps are set after it.
+  "${@:4}" "$2/Parlotta.vst3/$3"
   find "$2/Parlotta.vst3" -type d -exec chmod 755 {} +
   find "$2/Parlotta.vst3" -type f -exec chmod 644 {} +
   find "$2/Parlotta.vst3" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
 # --- Windows: the zip and the installer -------------------------------------------------------------------
-stageBundle "$windowsBundle" "$work/windows"
-# Without the debugging sections and symbols the module is about 40 % smaller; hosts need only its exports.
-windowsModule="$work/windows/Parlotta.vst3/Contents/x86_64-win/Parlotta.vst3"
-x86_64-w64-mingw32-strip --strip-unneeded "$windowsModule"
-touch -d "@$SOURCE_DATE_EPOCH" "$windowsModule"
+stageBundle "$windowsBundle" "$work/windows" Contents/x86_64-win/Parlotta.vst3 x86_64-w64-mingw32-strip --strip-unneeded
 zipFile="$dist/Parlotta-$version-windows-x64.zip"
 (cd "$work/windows" && find Parlotta.vst3 | LC_ALL=C sort | zip -q -X -9 "$zipFile" -@)
 
@@ -65,11 +65,9 @@ makensis -V2 -INPUTCHARSET UTF8 \
 
 # --- Debian package ----------------------------------------------------------------------------------------
 deb="$work/deb"
-stageBundle "$linuxBundle" "$deb/usr/lib/vst3"
+stageBundle "$linuxBundle" "$deb/usr/lib/vst3" Contents/x86_64-linux/Parlotta.so \
+  strip --strip-unneeded --remove-section=.comment --remove-section=.note
 module="$deb/usr/lib/vst3/Parlotta.vst3/Contents/x86_64-linux/Parlotta.so"
-# Debian ships libraries without their symbol tables; hosts need only the dynamic symbols.
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$module"
-touch -d "@$SOURCE_DATE_EPOCH" "$module"
 
 docs="$deb/usr/share/doc/parlotta"
 mkdir -p "$docs"
