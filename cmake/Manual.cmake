@@ -25,7 +25,7 @@ set(parlottaManualVersionStamp ${CMAKE_CURRENT_BINARY_DIR}/manual-version.txt)
 file(CONFIGURE OUTPUT ${parlottaManualVersionStamp} CONTENT "${PROJECT_VERSION}\n")
 
 # The manual's tables of factory presets and of control ranges are checked against these.
-set(parlottaFactoryPresets ${CMAKE_CURRENT_SOURCE_DIR}/Source/Presets/FactoryPresetTable.h)
+set(parlottaFactoryPresets ${CMAKE_CURRENT_SOURCE_DIR}/Source/Presets/Model/FactoryPresetTable.h)
 set(parlottaParameters ${CMAKE_CURRENT_SOURCE_DIR}/Source/Processor/ParameterIds.h)
 
 add_custom_command(OUTPUT ${PARLOTTA_MANUAL_DIR}/index.html

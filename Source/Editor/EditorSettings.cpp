@@ -1,6 +1,6 @@
 #include "Editor/EditorSettings.h"
 
-#include "Presets/PresetFiles.h"
+#include "Presets/Model/PresetFiles.h"
 #include "Processor/UntrustedXml.h"
 
 namespace EditorSettings

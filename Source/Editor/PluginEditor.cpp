@@ -5,9 +5,9 @@
 #include "Editor/ParameterUnits.h"
 #include "Editor/TypedValue.h"
 #include "Editor/VuNeedles.h"
-#include "Presets/FactoryPresets.h"
-#include "Presets/PresetBar.h"
-#include "Presets/PresetManager.h"
+#include "Presets/Model/FactoryPresets.h"
+#include "Presets/Bar/PresetBar.h"
+#include "Presets/Model/PresetManager.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/PluginState.h"
 

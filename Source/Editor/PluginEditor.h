@@ -6,7 +6,7 @@
 #include "Editor/PrescaledImage.h"
 #include "Editor/SpriteControls.h"
 #include "Editor/ValueReadout.h"
-#include "Presets/PresetMenuLookAndFeel.h"
+#include "Presets/Bar/PresetMenuLookAndFeel.h"
 #include "Processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "Presets/FactoryPresets.h"
+#include "Presets/Model/FactoryPresets.h"
 #include "Processor/PluginState.h"
 
 #include <malloc.h>

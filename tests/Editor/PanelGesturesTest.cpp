@@ -5,7 +5,7 @@
 
 #include "Editor/EditorSettings.h"
 #include "EditorTestSupport.h"
-#include "Presets/PresetBarLayout.h"
+#include "Presets/Bar/PresetBarLayout.h"
 #include "Processor/ParameterIds.h"
 
 #include <cmath>

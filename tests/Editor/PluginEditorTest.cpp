@@ -3,7 +3,7 @@
 #include "Editor/EditorSettings.h"
 #include "Editor/PanelLayout.h"
 #include "EditorTestSupport.h"
-#include "Presets/FactoryPresets.h"
+#include "Presets/Model/FactoryPresets.h"
 #include "Processor/PluginState.h"
 #include "Support/RepaintRecorder.h"
 

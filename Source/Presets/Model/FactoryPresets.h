@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Presets/Model/FactoryPresetTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class PresetManager;
+
+// Writes the preset's eleven values through the parameter objects, so the host is told of every change.
+// A parameter ID that the tree does not have is skipped.
+void applyFactoryPreset (juce::AudioProcessorValueTreeState& parameters, const FactoryPresetValues& preset);
+
+// Adds the whole factory bank to the manager, in table order.
+void registerFactoryPresets (PresetManager& manager);
