@@ -237,4 +237,22 @@ std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce:
 
     return values;
 }
+
+std::vector<ParameterValue> parameterValues (const juce::String& stateText, juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto state = readStateXml (stateText);
+    return state.isValid() ? parameterValues (state, parameters) : std::vector<ParameterValue>();
+}
+
+void setParameterValue (juce::ValueTree& state, const juce::String& parameterId, float plainValue)
+{
+    for (auto child : state)
+    {
+        if (child.hasType (parameterType) && child[idProperty].toString() == parameterId)
+        {
+            child.setProperty (valueProperty, plainValue, nullptr);
+            return;
+        }
+    }
+}
 } // namespace PluginState

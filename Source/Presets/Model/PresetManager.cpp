@@ -1,5 +1,6 @@
 #include "Presets/Model/PresetManager.h"
 
+#include "Presets/Model/FactoryPresets.h"
 #include "Presets/Model/PresetExchangeFile.h"
 #include "Presets/Model/PresetSnapshot.h"
 
@@ -51,9 +52,9 @@ PresetManager::~PresetManager()
     parameters.state.removeListener (this);
 }
 
-void PresetManager::addFactoryPreset (const juce::String& name, std::function<void (juce::AudioProcessorValueTreeState&)> apply)
+void PresetManager::addFactoryPreset (const juce::String& name, std::vector<PresetParameterValue> plainValues)
 {
-    factoryPresets.push_back ({ name, std::move (apply) });
+    factoryPresets.push_back ({ name, std::move (plainValues) });
 }
 
 int PresetManager::getNumFactoryPresets() const { return (int) factoryPresets.size(); }
@@ -271,7 +272,7 @@ juce::String PresetManager::storedSnapshotOf (int index)
     if (isFactoryIndex (index))
     {
         const juce::ScopedLock lock (stateLock);
-        return PresetSnapshot::captureApplied (parameters, factoryPresets[(size_t) index].apply);
+        return PresetSnapshot::withValues (parameters, factoryPresets[(size_t) index].values);
     }
 
     return isUserIndex (index) ? userPresets.getPresets()[(size_t) (index - getNumFactoryPresets())].state : juce::String();
@@ -279,8 +280,7 @@ juce::String PresetManager::storedSnapshotOf (int index)
 
 std::vector<PluginState::ParameterValue> PresetManager::storedValuesOf (int index)
 {
-    const auto state = PluginState::readStateXml (storedSnapshotOf (index));
-    return state.isValid() ? PluginState::parameterValues (state, parameters) : std::vector<PluginState::ParameterValue>();
+    return PluginState::parameterValues (storedSnapshotOf (index), parameters);
 }
 
 bool PresetManager::parametersHold (const std::vector<PluginState::ParameterValue>& values) const
@@ -327,7 +327,7 @@ void PresetManager::applyPreset (int index)
     const juce::ScopedValueSetter<bool> ownChange (applying, true);
 
     if (isFactoryIndex (index))
-        factoryPresets[(size_t) index].apply (parameters);
+        applyPlainValues (parameters, factoryPresets[(size_t) index].values);
     else if (isUserIndex (index))
         PresetSnapshot::apply (parameters, userPresets.getPresets()[(size_t) (index - getNumFactoryPresets())].state);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Presets/Model/FactoryPresetTable.h"
 #include "Presets/Model/UserPresetStore.h"
 #include "Processor/PluginState.h"
 
@@ -11,7 +12,7 @@
 struct FactoryPreset
 {
     juce::String name;
-    std::function<void (juce::AudioProcessorValueTreeState&)> apply;
+    std::vector<PresetParameterValue> values;
 };
 
 // The preset list of one editor: the factory bank followed by the user presets of the store file, in one
@@ -44,7 +45,7 @@ public:
     PresetManager (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock, const juce::String& productName);
     ~PresetManager() override;
 
-    void addFactoryPreset (const juce::String& name, std::function<void (juce::AudioProcessorValueTreeState&)> apply);
+    void addFactoryPreset (const juce::String& name, std::vector<PresetParameterValue> plainValues);
 
     int getNumFactoryPresets() const;
     int getNumUserPresets() const;

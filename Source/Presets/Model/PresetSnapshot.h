@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Presets/Model/FactoryPresetTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <functional>
+#include <vector>
 
 // A snapshot is the XML text of a copy of the parameter tree's state (a whole document, the eleven values and
 // the "currentPreset" property): what user presets, exchange files and the snapshot slots keep.
@@ -12,11 +14,9 @@ namespace PresetSnapshot
 // yet into the live tree (as the tree's own timer would a little later), which its listeners see as changes.
 juce::String capture (juce::AudioProcessorValueTreeState& parameters);
 
-// The snapshot that capture would give after applyPreset had run on the parameters, taken without changing
-// them: the preset runs on stand-alone copies of the parameters, so neither the live values nor the host see
-// it. Values the preset does not write are the present ones.
-juce::String captureApplied (juce::AudioProcessorValueTreeState& parameters,
-                             const std::function<void (juce::AudioProcessorValueTreeState&)>& applyPreset);
+// The snapshot that capture would give once the parameters held these plain values, taken without changing
+// them. Parameters the values leave out keep their present values.
+juce::String withValues (juce::AudioProcessorValueTreeState& parameters, const std::vector<PresetParameterValue>& values);
 
 // Restores a snapshot with the checks of a host's state; one that is not a state of this product changes nothing.
 void apply (juce::AudioProcessorValueTreeState& parameters, const juce::String& snapshot);

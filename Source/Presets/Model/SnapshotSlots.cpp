@@ -34,13 +34,8 @@ int SnapshotSlots::getActiveSlot() const noexcept
 
 void SnapshotSlots::recall (const juce::String& snapshot, juce::AudioProcessorValueTreeState& parameters)
 {
-    const auto state = PluginState::readStateXml (snapshot);
-
-    if (! state.isValid())
-        return;
-
     // Only what changes is written, so the host hears of no change that did not happen.
-    for (const auto& [parameter, plainValue] : PluginState::parameterValues (state, parameters))
+    for (const auto& [parameter, plainValue] : PluginState::parameterValues (snapshot, parameters))
         if (const auto value = parameter->convertTo0to1 (plainValue); value != parameter->getValue())
             parameter->setValueNotifyingHost (value);
 }
