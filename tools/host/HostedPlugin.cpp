@@ -11,6 +11,16 @@
  #include <X11/Xlib.h>
 #endif
 
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -147,16 +157,74 @@ void runMessageLoop (double seconds, const EditorWindow& window)
         juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) std::ceil (std::min (end - now, sliceMilliseconds)));
 }
 
-// The editor as its window shows it on the screen. A hosted plug-in draws its view into a native window of
-// its own inside the host's editor component, so the component's own painting (a component snapshot) shows
-// none of what the plug-in drew.
+#if JUCE_WINDOWS
+// The pixels of a window's content as the display shows them. The framework's snapshot gives them shrunk to
+// the window's logical size when the display is scaled above 100 %, which would hide how sharp they are.
+juce::Image physicalSnapshot (void* handle)
+{
+    const auto window = static_cast<HWND> (handle);
+    RECT client {};
+    GetClientRect (window, &client);
+    const auto width = (int) (client.right - client.left);
+    const auto height = (int) (client.bottom - client.top);
+
+    if (width <= 0 || height <= 0)
+        return {};
+
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    const auto windowDc = GetDC (window);
+    const auto memoryDc = CreateCompatibleDC (windowDc);
+    void* bits = nullptr;
+    const auto bitmap = CreateDIBSection (memoryDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    juce::Image image;
+
+    if (bitmap != nullptr)
+    {
+        const auto previous = SelectObject (memoryDc, bitmap);
+        BitBlt (memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+        GdiFlush();
+
+        image = juce::Image (juce::Image::RGB, width, height, false);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        const auto* source = static_cast<const std::uint32_t*> (bits);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.setPixelColour (x, y, juce::Colour (0xff000000u | source[(std::size_t) (y * width + x)]));
+
+        SelectObject (memoryDc, previous);
+        DeleteObject (bitmap);
+    }
+
+    DeleteDC (memoryDc);
+    ReleaseDC (window, windowDc);
+    return image;
+}
+#endif
+
+// The editor as its window shows it on the screen, in the display's own pixels. A hosted plug-in draws its
+// view into a native window of its own inside the host's editor component, so the component's own painting (a
+// component snapshot) shows none of what the plug-in drew.
 juce::Image snapshotOnScreen (juce::Component& editor)
 {
     auto* peer = editor.getPeer();
     const auto area = peer->getComponent().getLocalArea (&editor, editor.getLocalBounds());
-    // The Windows snapshot is as large as the whole window, title bar and frame included, but starts at the
-    // top left of its content.
+   #if JUCE_WINDOWS
+    const auto scale = peer->getPlatformScaleFactor();
+    const auto image = physicalSnapshot (peer->getNativeHandle());
+    const juce::Rectangle<int> physicalArea { juce::roundToInt (area.getX() * scale), juce::roundToInt (area.getY() * scale),
+                                              juce::roundToInt (area.getWidth() * scale), juce::roundToInt (area.getHeight() * scale) };
+    return image.getClippedImage (physicalArea.getIntersection (image.getBounds()));
+   #else
     return juce::createSnapshotOfNativeWindow (peer->getNativeHandle()).getClippedImage (area);
+   #endif
 }
 
 } // namespace

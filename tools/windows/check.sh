@@ -150,10 +150,18 @@ linuxStateRestoresInWindows() {
 # Wine picks its display driver when a session starts, and the session above started without a display. Each
 # attempt ends the running session and starts one of its own inside a virtual X display, which it ends before
 # the display goes away.
+# Arguments are added to the editor command.
 openEditorInXvfb() {
   "$wineserver" -k 2>/dev/null
-  "$root/tools/with-display.sh" bash -c 'timeout 60 "$1" "$2" editor "$3" --width 1000 --seconds 2 --screenshot "$4"; status=$?; timeout 60 "$5" -w; exit $status' \
-    openEditor "$wine" "$windowsHost" "$windowsBundle" "$work/editor.png" "$wineserver" | tr -d '\r'
+  "$root/tools/with-display.sh" bash -c 'timeout 60 "$1" "$2" editor "$3" --width 1000 --seconds 2 --screenshot "$4" "${@:6}"; status=$?; timeout 60 "$5" -w; exit $status' \
+    openEditor "$wine" "$windowsHost" "$windowsBundle" "$work/editor.png" "$wineserver" "$@" | tr -d '\r'
+}
+
+# Sets the display's DPI for the next Wine session, which reads it from the registry when it starts.
+setWineDpi() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$wine" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  timeout 60 "$wineserver" -w
 }
 
 describePng() { "$root/tools/windows/png-tool.py" describe "$1"; }
@@ -163,6 +171,7 @@ describePng() { "$root/tools/windows/png-tool.py" describe "$1"; }
 # retried once.
 editorOpensInXvfb() {
   local attempt output size png
+  setWineDpi 96
   "$root/tools/with-display.sh" "$linuxHost" editor "$linuxBundle" --width 1000 --seconds 2 --screenshot "$work/linux-editor.png" || return 1
   for attempt in 1 2; do
     checkNote="attempt $attempt of 2"
@@ -177,6 +186,30 @@ editorOpensInXvfb() {
     "$root/tools/windows/png-tool.py" compare "$work/linux-editor.png" "$work/editor.png" 8 0.001 && return 0
   done
   return 1
+}
+
+# A display at 144 DPI (150 %), usual on Windows laptops: the host tells the view its content scale, 1.5, as
+# VST3 hosts do there (Wine 8 lets no process be aware of each monitor's DPI, so the host tool passes it), and
+# the view draws its panel from the pictures at 1.5 pixels for each of its own, with as much detail as the
+# Linux build's panel drawn 1500 pixels wide (a stretched 1000-pixel panel has about 0.83 of it). The
+# screenshot is taken in the display's own pixels. The DPI is set back to 96 afterwards.
+editorIsSharpAt144Dpi() {
+  local attempt output png status=1
+  "$root/tools/with-display.sh" "$linuxHost" editor "$linuxBundle" --width 1500 --seconds 2 --screenshot "$work/linux-1500.png" || return 1
+  setWineDpi 144
+  for attempt in 1 2; do
+    checkNote="attempt $attempt of 2"
+    echo "attempt $attempt:"
+    rm -f "$work/editor.png"
+    output="$(openEditorInXvfb --scale 1.5)"
+    echo "$output"
+    [ -s "$work/editor.png" ] || continue
+    png="$(describePng "$work/editor.png")" && echo "screenshot: $png"
+    [[ "$png" =~ ^"1500 x 61"[0-2]": " ]] || continue
+    "$root/tools/windows/png-tool.py" detail-ratio "$work/linux-1500.png" "$work/editor.png" 0.95 && { status=0; break; }
+  done
+  setWineDpi 96
+  return $status
 }
 
 check "the module imports only Windows system DLLs" importsOnlySystemDlls "$windowsModule"
@@ -196,8 +229,9 @@ check "a quiet noise render, whose damping follows the tail throughout, is bit-i
   renderMatchesLinux --signal noise --seconds 1 --tail 1 --rate 48000 --block 512 --set input=-30 --set decay=4
 check "a state saved in Windows restores in Windows" stateRoundTripsInWindows
 check "a state saved in Linux restores in Windows exactly" linuxStateRestoresInWindows
-# Last: it ends the Wine session that the checks above share.
+# Last: they end the Wine session that the checks above share.
 check "the editor opens in a virtual X display and shows the Linux build's panel" editorOpensInXvfb
+check "at 144 DPI the editor shows its panel drawn at 1.5 times its size, sharp" editorIsSharpAt144Dpi
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -8,6 +8,10 @@ Usage:
   png-tool.py compare REFERENCE.png CANDIDATE.png MAX_DIFFERENCE MAX_FRACTION
       compares pixel by pixel; fails when the sizes differ or when more than MAX_FRACTION of the pixels differ
       by more than MAX_DIFFERENCE in any colour channel
+  png-tool.py detail-ratio REFERENCE.png CANDIDATE.png MIN_RATIO
+      compares the detail of two pictures of about the same size (the mean difference in grey between
+      neighbouring pixels, across and down); fails when the candidate has less than MIN_RATIO of the
+      reference's, as a picture blown up from fewer pixels has
 """
 
 import struct
@@ -74,10 +78,31 @@ def compare(reference_path, candidate_path, max_difference, max_fraction):
         sys.exit(1)
 
 
+def detail(path):
+    width, height, rows = read_png(path)
+    grey = [[0.299 * r + 0.587 * g + 0.114 * b for r, g, b in row] for row in rows]
+    total = 0.0
+    for y in range(height - 1):
+        row, below = grey[y], grey[y + 1]
+        for x in range(width - 1):
+            total += abs(row[x + 1] - row[x]) + abs(below[x] - row[x])
+    return total / ((width - 1) * (height - 1))
+
+
+def detail_ratio(reference_path, candidate_path, min_ratio):
+    reference, candidate = detail(reference_path), detail(candidate_path)
+    ratio = candidate / reference
+    print(f"detail {candidate:.3f} against {reference:.3f}: {ratio:.3f} of the reference's")
+    if ratio < min_ratio:
+        sys.exit(1)
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "describe":
         describe(sys.argv[2])
     elif len(sys.argv) == 6 and sys.argv[1] == "compare":
         compare(sys.argv[2], sys.argv[3], int(sys.argv[4]), float(sys.argv[5]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "detail-ratio":
+        detail_ratio(sys.argv[2], sys.argv[3], float(sys.argv[4]))
     else:
         sys.exit(__doc__)
