@@ -11,7 +11,7 @@ lock=/tmp/parlotta-build.lock
 packages=(
   cmake dpkg-dev python3 patch juce-modules-source googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-  libz-mingw-w64-dev wine64
+  libz-mingw-w64-dev wine64 libcli11-dev
 )
 # libpng and libjpeg-turbo have no MinGW packages: their Debian sources are built for the target.
 sourceList=/etc/apt/sources.list.d/parlotta-deb-src.sources
