@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #ifndef _WIN32
  #include <sys/stat.h>
@@ -158,6 +159,79 @@ TEST_F (HostToolTest, BadInvocationsFailWithAMessage)
         EXPECT_EQ (run.exitCode, c.exitCode) << c.arguments << '\n' << run.output;
         EXPECT_NE (run.output.find (c.message), std::string::npos) << c.arguments << '\n' << run.output;
     }
+}
+
+// Words the argument reader meets before any command runs: options out of place, missing or repeated, and arguments
+// between the options, which are taken as before.
+TEST_F (HostToolTest, ArgumentsAreReadWhereverTheyStand)
+{
+    const auto bundle = shellQuoted (bundlePath);
+    const auto state = shellQuoted (folder / "between.state");
+
+    struct Case
+    {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+
+    const Case cases[] = {
+        { "--verbose", 2, "unknown command \"--verbose\"" },
+        { "info " + bundle + " extra", 2, "expected 1 argument(s) before the options, got 2" },
+        { "info " + bundle + " -v", 2, "unknown option -v" },
+        { "state-save " + bundle, 2, "expected 2 argument(s) before the options, got 1" },
+        { "state-load --set mix=1 " + bundle + " " + state, 2, "unknown option --set" },
+        { "render " + bundle + " --signal sine --out", 2, "--out needs a value" },
+        { "editor " + bundle + " --width 900 --width 1000", 2, "--width is given more than once" },
+        { "render " + bundle + " --signal sine --seconds 1 --seconds 2 --out x.wav", 2, "--seconds is given more than once" },
+        { "render " + bundle + " --signal sine --out x.wav -- extra", 2, "expected 1 argument(s) before the options, got 2" },
+        { "state-save --set mix=12 " + bundle + " --set=power=Off " + state, 0, "set power = Off" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (c.arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.arguments << '\n' << run.output;
+        EXPECT_NE (run.output.find (c.message), std::string::npos) << c.arguments << '\n' << run.output;
+    }
+
+    EXPECT_TRUE (fs::is_regular_file (folder / "between.state"));
+}
+
+// The help lists every command, and each command's help its arguments and every option it takes.
+TEST_F (HostToolTest, HelpListsEachCommandAndItsOptions)
+{
+    struct Case
+    {
+        std::string arguments;
+        std::vector<std::string> expected;
+    };
+
+    const Case cases[] = {
+        { "--help", { "Usage: parlotta-host", "info", "render", "state-save", "state-load", "editor", "bench", "IDs: input", "Exit status" } },
+        { "help", { "Usage: parlotta-host", "render", "bench" } },
+        { "info --help", { "Usage: parlotta-host info [OPTIONS] BUNDLE" } },
+        { "render --help", { "Usage: parlotta-host render [OPTIONS] BUNDLE", "--in FILE.wav", "--signal NAME", "--seconds S", "--out FILE.wav",
+                             "--rate HZ", "--block N", "--preset NAME", "--set ID=VALUE", "--tail S", "IDs: input" } },
+        { "state-save -h", { "Usage: parlotta-host state-save [OPTIONS] BUNDLE FILE", "--set ID=VALUE" } },
+        { "state-load --help", { "Usage: parlotta-host state-load [OPTIONS] BUNDLE FILE" } },
+        { "editor --help", { "Usage: parlotta-host editor [OPTIONS] BUNDLE", "--screenshot FILE.png", "--seconds S", "--width W", "--scale F" } },
+        { "bench --help", { "Usage: parlotta-host bench [OPTIONS] BUNDLE", "--rate HZ", "--block N", "--passes N" } },
+        // Help comes before the arguments are checked.
+        { "render --help --no-such-option", { "Usage: parlotta-host render" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (c.arguments);
+        EXPECT_EQ (run.exitCode, 0) << c.arguments << '\n' << run.output;
+
+        for (const auto& expected : c.expected)
+            EXPECT_NE (run.output.find (expected), std::string::npos) << c.arguments << ": " << expected << '\n' << run.output;
+    }
+
+    // A command's help is its own: the render options are not in the editor's.
+    EXPECT_EQ (runTool ("editor --help").output.find ("--tail"), std::string::npos);
 }
 
 // A WAV file whose header says what the test wants, with as many data bytes as given.
