@@ -14,8 +14,7 @@ constexpr float mostExponent = -6.9077554f * DampingCurve::cellsPerUnit;
 
 float clampedCoefficient (float cutOff, float rate) noexcept
 {
-    const float coefficient = 1.0f - portable::exp (cutOff * radiansPerHertz / rate);
-    return coefficient < 0.0001f ? 0.0001f : std::min (coefficient, 0.999f);
+    return clampedOnePoleCoefficient (1.0f - portable::exp (cutOff * radiansPerHertz / rate));
 }
 } // namespace
 

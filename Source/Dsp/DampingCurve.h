@@ -2,8 +2,15 @@
 
 #include "Dsp/PortableMaths.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+// A one-pole low-pass coefficient kept within 0.0001 .. 0.999.
+inline float clampedOnePoleCoefficient (float coefficient) noexcept
+{
+    return coefficient < 0.0001f ? 0.0001f : std::min (coefficient, 0.999f);
+}
 
 // The loops' damping coefficient 1 - e^x, x = -2 pi cutOff / rate, for cut-offs that follow the tail's
 // envelope, arranged so that a sample's work is a short chain of steps. The tank follows the envelope through

@@ -16,7 +16,7 @@ void ReverbTank::prepare (double newSampleRate)
     preDelay.delaySamples = std::clamp (preDelay.delaySamples, 1, preDelay.size());
 
     damping.prepare (sampleRate);
-    lowCutCoeff = clampCoefficient (1.0f - portable::exp (-502.65485f / rate));   // one pole at 80 Hz
+    lowCutCoeff = clampedOnePoleCoefficient (1.0f - portable::exp (-502.65485f / rate));   // one pole at 80 Hz
 
     const struct { DelayLine& line; float milliseconds; } diffusers[] = {
         { diffuser1, 4.5f }, { diffuser2, 3.3f }, { diffuser3, 5.8f }, { diffuser4, 2.7f }
@@ -41,8 +41,8 @@ void ReverbTank::reset() noexcept
         line->clear();
 
     lowCutState = 0.0f;
-    dampStateLeft = outLeft = 0.0f;
-    dampStateRight = outRight = 0.0f;
+    dampStateLeft = 0.0f;
+    dampStateRight = 0.0f;
     envelope = 0.0f;
 }
 

@@ -20,7 +20,6 @@ public:
     // Silences every delay line and filter, keeping the buffers, the delays and the settings.
     void reset() noexcept;
     void setSpread (float amount) noexcept;
-    void process (float input, float& left, float& right) noexcept;
 
     // Runs numSamples samples: the input of sample i is feed (i), and sink (i, left, right) takes its outputs.
     // Both are called in sample order, so they may carry state of their own from sample to sample.
@@ -35,14 +34,11 @@ public:
     DelayLine diffuser1, diffuser2, diffuser3, diffuser4;
     DelayLine loopAllPassLeft;
     DelayLine loopDelayLeft;
-    float dampCoeffLeft = 0.5f;
     float dampStateLeft = 0.0f;
-    float outLeft = 0.0f;
     DelayLine loopAllPassRight;
     DelayLine loopDelayRight;
-    float dampCoeffRight = 0.5f;
     float dampStateRight = 0.0f;
-    float outRight = 0.0f;
+    float dampCoeff = 0.5f;   // the damping low-pass's coefficient in both loops, last set by process
     float decaySeconds = 2.5f;
     float tone = 0.5f;
     float spread = 1.0f;
@@ -67,21 +63,6 @@ private:
     void updateLoopGain() noexcept;
 };
 
-// Keeps a one-pole coefficient within 0.0001 .. 0.999.
-inline float clampCoefficient (float coefficient) noexcept
-{
-    return coefficient < 0.0001f ? 0.0001f : std::min (coefficient, 0.999f);
-}
-
-inline void ReverbTank::process (float input, float& left, float& right) noexcept
-{
-    process (1, [input] (int) { return input; }, [&left, &right] (int, float wetLeft, float wetRight)
-    {
-        left = wetLeft;
-        right = wetRight;
-    });
-}
-
 // Defined here so that the chain's per-sample loop inlines it. The delay lines are walked through pointers in
 // runs that end where one of them wraps, with the filter states in locals while a run goes on.
 template <typename Feed, typename Sink>
@@ -96,9 +77,9 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
     float lowCut = lowCutState;
     float dampLeft = dampStateLeft;
     float dampRight = dampStateRight;
-    float previousLeft = outLeft;
-    float previousRight = outRight;
-    float dampCoeff = dampCoeffLeft;
+    float previousLeft = dampLeft;
+    float previousRight = dampRight;
+    float coefficient = dampCoeff;
 
     // Twice the envelope, which spares halving the level every sample; scaling by two is exact, so the
     // arithmetic is the same.
@@ -160,7 +141,7 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
             {
                 const float exponent = (twiceEnvelope * riseKeeps + segment.offset) + twiceLevel * riseTakes;
                 twiceEnvelope += rise * riseStep;
-                dampCoeff = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient : damping.coefficient (exponent, segment);
+                coefficient = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient : damping.coefficient (exponent, segment);
             }
             else
             {
@@ -168,7 +149,7 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
                 // the curve is looked up there, off the chain.
                 const float settled = twiceEnvelope * fallKeeps + segment.offset;
                 twiceEnvelope += rise * fallStep;
-                dampCoeff = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient : damping.coefficient (settled, twiceLevel, fallTakes, segment);
+                coefficient = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient : damping.coefficient (settled, twiceLevel, fallTakes, segment);
             }
 
             const float inLeft = previousRight * gain + direct;
@@ -176,11 +157,11 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
 
             const float loopLeft = delayLeftRead[i];
             delayLeftWrite[i] = DelayLine::allPass (allPassLeftRead[i], allPassLeftWrite[i], inLeft, loopAllPassGain);
-            dampLeft += (loopLeft - dampLeft) * dampCoeff;
+            dampLeft += (loopLeft - dampLeft) * coefficient;
 
             const float loopRight = delayRightRead[i];
             delayRightWrite[i] = DelayLine::allPass (allPassRightRead[i], allPassRightWrite[i], inRight, loopAllPassGain);
-            dampRight += (loopRight - dampRight) * dampCoeff;
+            dampRight += (loopRight - dampRight) * coefficient;
             previousLeft = dampLeft;
             previousRight = dampRight;
 
@@ -189,9 +170,9 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
     });
 
     lowCutState = lowCut;
-    dampStateLeft = outLeft = dampLeft;
-    dampStateRight = outRight = dampRight;
-    dampCoeffLeft = dampCoeffRight = dampCoeff;
+    dampStateLeft = dampLeft;
+    dampStateRight = dampRight;
+    dampCoeff = coefficient;
     envelope = twiceEnvelope * 0.5f;
 }
 

@@ -18,8 +18,12 @@ struct Output
 Output run (ReverbTank& tank, const std::vector<float>& input)
 {
     Output output { std::vector<float> (input.size()), std::vector<float> (input.size()) };
-    for (size_t i = 0; i < input.size(); ++i)
-        tank.process (input[i], output.left[i], output.right[i]);
+    tank.process ((int) input.size(), [&input] (int i) { return input[(size_t) i]; },
+                  [&output] (int i, float left, float right)
+                  {
+                      output.left[(size_t) i] = left;
+                      output.right[(size_t) i] = right;
+                  });
     return output;
 }
 
@@ -195,8 +199,7 @@ TEST (ReverbTank, DampingCutOffFollowsTheTailWithinTheToneLimit)
         run (tank, { 0.0f });   // silent loops: the envelope falls by 0.2 %
 
         const double expected = 1.0 - std::exp (-2.0 * pi * c.cutOff / c.sampleRate);
-        EXPECT_NEAR (tank.dampCoeffLeft, expected, expected * 2e-4);
-        EXPECT_EQ (tank.dampCoeffRight, tank.dampCoeffLeft);
+        EXPECT_NEAR (tank.dampCoeff, expected, expected * 2e-4);
     }
 }
 
