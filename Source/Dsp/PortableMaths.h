@@ -13,33 +13,20 @@
 // tanh has no branches, so a loop over a block of samples compiles to vector instructions.
 namespace portable
 {
-inline std::uint32_t bitsOf (float x) noexcept
+// The bits of a value read as another type of the same size.
+template <typename To, typename From>
+inline To bitCast (From value) noexcept
 {
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
+    static_assert (sizeof (To) == sizeof (From));
+    To result;
+    std::memcpy (&result, &value, sizeof result);
+    return result;
 }
 
-inline float floatWithBits (std::uint32_t bits) noexcept
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof x);
-    return x;
-}
-
-inline std::uint64_t bitsOf (double x) noexcept
-{
-    std::uint64_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
-
-inline double doubleWithBits (std::uint64_t bits) noexcept
-{
-    double x;
-    std::memcpy (&x, &bits, sizeof x);
-    return x;
-}
+inline std::uint32_t bitsOf (float x) noexcept { return bitCast<std::uint32_t> (x); }
+inline float floatWithBits (std::uint32_t bits) noexcept { return bitCast<float> (bits); }
+inline std::uint64_t bitsOf (double x) noexcept { return bitCast<std::uint64_t> (x); }
+inline double doubleWithBits (std::uint64_t bits) noexcept { return bitCast<double> (bits); }
 
 // whenTrue if condition holds, else whenFalse, by masking bits: both values are computed, and compilers
 // keep this as data flow rather than a branch, which lets loops over it vectorise.
