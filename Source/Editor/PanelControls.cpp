@@ -60,25 +60,18 @@ void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, bool round)
 }
 
 PanelKnob::PanelKnob (juce::RangedAudioParameter* parameterToEdit, PanelControlListener& listenerToTell)
-    : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox),
-      parameter (parameterToEdit),
-      listener (listenerToTell)
+    : PanelControl (parameterToEdit, listenerToTell)
 {
+    setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     // A plain drag always moves in proportion to the mouse; the framework's speed-dependent mode stays off.
     setVelocityModeParameters (1.0, 1, 0.0, false);
-    setWantsKeyboardFocus (true);
 }
 
 void PanelKnob::mouseDown (const juce::MouseEvent& event)
 {
-    focusFromKeyboard = false;
-    menuClick = event.mods.isPopupMenu();
-
-    if (menuClick)
-    {
-        listener.menuRequested (*this, event.getPosition());
+    if (isMenuClick (event))
         return;
-    }
 
     lastMousePosition = draggedPosition = event.position;
 
@@ -92,7 +85,7 @@ void PanelKnob::mouseDown (const juce::MouseEvent& event)
 
 void PanelKnob::mouseDrag (const juce::MouseEvent& event)
 {
-    if (menuClick)
+    if (inMenuClick())
         return;
 
     // The slider sees a mouse that moves a tenth as far while Shift is held, so letting go of Shift (or
@@ -105,10 +98,8 @@ void PanelKnob::mouseDrag (const juce::MouseEvent& event)
 
 void PanelKnob::mouseUp (const juce::MouseEvent& event)
 {
-    if (std::exchange (menuClick, false))
-        return;
-
-    juce::Slider::mouseUp (event.withNewPosition (draggedPosition));
+    if (! endsMenuClick())
+        juce::Slider::mouseUp (event.withNewPosition (draggedPosition));
 }
 
 void PanelKnob::mouseEnter (const juce::MouseEvent& event)
@@ -126,14 +117,12 @@ void PanelKnob::mouseExit (const juce::MouseEvent& event)
 bool PanelKnob::keyPressed (const juce::KeyPress& key)
 {
     const auto positions = parameter != nullptr ? parameter->getNumSteps() : 0;
-    const auto value = (float) valueToProportionOfLength (getValue());
-    const auto target = keyTarget (key, value, positions);
+    const auto target = keyTarget (key, (float) valueToProportionOfLength (getValue()), positions);
 
     if (! target.has_value())
         return false;
 
-    focusFromKeyboard = true;
-    repaint();
+    keyboardMovedIt();
     listener.editStarted (*this);
 
     if (parameter != nullptr)
@@ -148,46 +137,20 @@ bool PanelKnob::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void PanelKnob::focusGained (FocusChangeType cause)
-{
-    focusFromKeyboard = cause == focusChangedByTabKey;
-    repaint();
-}
-
-void PanelKnob::focusLost (FocusChangeType)
-{
-    focusFromKeyboard = false;
-    repaint();
-}
-
 void PanelKnob::paint (juce::Graphics& g)
 {
     juce::Slider::paint (g);
-
-    if (focusFromKeyboard && hasKeyboardFocus (false))
-        drawFocusRing (g, getLocalBounds().toFloat(), true);
+    paintFocusRing (g, true);
 }
 
 void PanelKnob::startedDragging() { listener.editStarted (*this); }
 
 void PanelKnob::stoppedDragging() { listener.editEnded (*this); }
 
-PanelSwitch::PanelSwitch (juce::RangedAudioParameter* parameterToEdit, PanelControlListener& listenerToTell)
-    : parameter (parameterToEdit), listener (listenerToTell)
-{
-    setWantsKeyboardFocus (true);
-}
-
 void PanelSwitch::mouseDown (const juce::MouseEvent& event)
 {
-    focusFromKeyboard = false;
-    menuClick = event.mods.isPopupMenu();
-
-    if (menuClick)
-    {
-        listener.menuRequested (*this, event.getPosition());
+    if (isMenuClick (event))
         return;
-    }
 
     listener.editStarted (*this);
     WheelToggleButton::mouseDown (event);
@@ -195,7 +158,7 @@ void PanelSwitch::mouseDown (const juce::MouseEvent& event)
 
 void PanelSwitch::mouseUp (const juce::MouseEvent& event)
 {
-    if (std::exchange (menuClick, false))
+    if (endsMenuClick())
         return;
 
     WheelToggleButton::mouseUp (event);
@@ -221,30 +184,15 @@ bool PanelSwitch::keyPressed (const juce::KeyPress& key)
     if (! target.has_value())
         return false;
 
-    focusFromKeyboard = true;
-    repaint();
+    keyboardMovedIt();
     listener.editStarted (*this);
     setToggleState (*target > 0.5f, juce::sendNotificationSync);
     listener.editEnded (*this);
     return true;
 }
 
-void PanelSwitch::focusGained (FocusChangeType cause)
-{
-    focusFromKeyboard = cause == focusChangedByTabKey;
-    repaint();
-}
-
-void PanelSwitch::focusLost (FocusChangeType)
-{
-    focusFromKeyboard = false;
-    repaint();
-}
-
 void PanelSwitch::paint (juce::Graphics& g)
 {
     WheelToggleButton::paint (g);
-
-    if (focusFromKeyboard && hasKeyboardFocus (false))
-        drawFocusRing (g, getLocalBounds().toFloat(), false);
+    paintFocusRing (g, false);
 }

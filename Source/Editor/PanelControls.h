@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
+#include <utility>
 
 // What the panel's controls report to the panel: the start and end of each edit the user makes with them
 // (never a change the host or the parameter makes), a request for the control's menu, and the mouse entering
@@ -28,18 +29,79 @@ std::optional<float> keyTarget (const juce::KeyPress& key, float normalisedValue
 // Draws the ring that shows which control the keyboard moves.
 void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, bool round);
 
-// A rotary control of the panel over its parameter (which may be missing). Beyond the slider it is: a drag
-// with Shift moves a tenth as fast, a Ctrl-click (Cmd on macOS) resets like a double-click or an Alt-click,
-// a right-click asks for the control's menu, and the keys of keyTarget move it once it has keyboard focus,
-// which a ring shows when it came from the keyboard.
-class PanelKnob : public juce::Slider
+// What the panel's knobs and switches share: the parameter they edit (which may be missing), whom they tell
+// of their edits, the right-click that asks for their menu, and the ring that shows the keyboard focus when it
+// came from the keyboard.
+template <typename ControlBase>
+class PanelControl : public ControlBase
+{
+public:
+    PanelControl (juce::RangedAudioParameter* parameterToEdit, PanelControlListener& listenerToTell)
+        : parameter (parameterToEdit), listener (listenerToTell)
+    {
+        this->setWantsKeyboardFocus (true);
+    }
+
+    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+
+    void focusGained (juce::Component::FocusChangeType cause) override
+    {
+        focusFromKeyboard = cause == juce::Component::focusChangedByTabKey;
+        this->repaint();
+    }
+
+    void focusLost (juce::Component::FocusChangeType) override
+    {
+        focusFromKeyboard = false;
+        this->repaint();
+    }
+
+protected:
+    // For a mouse press: true for a right-click, which asks for the menu and is not passed on, nor are the
+    // drag and release that follow it.
+    bool isMenuClick (const juce::MouseEvent& event)
+    {
+        focusFromKeyboard = false;
+        menuClick = event.mods.isPopupMenu();
+
+        if (menuClick)
+            listener.menuRequested (*this, event.getPosition());
+
+        return menuClick;
+    }
+
+    bool endsMenuClick() { return std::exchange (menuClick, false); }
+    bool inMenuClick() const noexcept { return menuClick; }
+
+    void keyboardMovedIt()
+    {
+        focusFromKeyboard = true;
+        this->repaint();
+    }
+
+    void paintFocusRing (juce::Graphics& g, bool round)
+    {
+        if (focusFromKeyboard && this->hasKeyboardFocus (false))
+            drawFocusRing (g, this->getLocalBounds().toFloat(), round);
+    }
+
+    juce::RangedAudioParameter* const parameter;
+    PanelControlListener& listener;
+
+private:
+    bool menuClick = false;
+    bool focusFromKeyboard = false;
+};
+
+// A rotary control of the panel. Beyond the slider it is: a drag with Shift moves a tenth as fast, a
+// Ctrl-click (Cmd on macOS) resets like a double-click or an Alt-click, and the keys of keyTarget move it once
+// it has keyboard focus.
+class PanelKnob : public PanelControl<juce::Slider>
 {
 public:
     static constexpr float fineDragFactor = 0.1f;
 
     PanelKnob (juce::RangedAudioParameter* parameter, PanelControlListener& listener);
-
-    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
@@ -47,41 +109,25 @@ public:
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
     void paint (juce::Graphics& g) override;
 
 private:
     void startedDragging() override;
     void stoppedDragging() override;
 
-    juce::RangedAudioParameter* parameter;
-    PanelControlListener& listener;
     juce::Point<float> lastMousePosition, draggedPosition;
-    bool menuClick = false;
-    bool focusFromKeyboard = false;
 };
 
-// A toggle switch of the panel over its parameter (which may be missing): clicks, the wheel, and with keyboard
-// focus the keys of keyTarget, Space and Return switch it; a right-click asks for its menu.
-class PanelSwitch : public WheelToggleButton
+// A toggle switch of the panel: clicks, the wheel, and with keyboard focus the keys of keyTarget, Space and
+// Return switch it.
+class PanelSwitch : public PanelControl<WheelToggleButton>
 {
 public:
-    PanelSwitch (juce::RangedAudioParameter* parameter, PanelControlListener& listener);
-
-    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+    using PanelControl::PanelControl;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
     void paint (juce::Graphics& g) override;
-
-private:
-    juce::RangedAudioParameter* parameter;
-    PanelControlListener& listener;
-    bool menuClick = false;
-    bool focusFromKeyboard = false;
 };
