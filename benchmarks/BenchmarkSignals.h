@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Dsp/WhiteNoise.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,13 @@ inline const float quietPeak = static_cast<float> (std::sqrt (3.0) * std::pow (1
 
 inline BenchmarkSignal whiteNoise (std::string name, std::string description, std::size_t numSamples, float peak, unsigned int seed)
 {
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-peak, peak);
+    WhiteNoise source (seed, peak);
     BenchmarkSignal signal { std::move (name), std::move (description), std::vector<float> (numSamples), std::vector<float> (numSamples) };
 
     for (std::size_t i = 0; i < numSamples; ++i)
     {
-        signal.left[i] = distribution (generator);
-        signal.right[i] = distribution (generator);
+        signal.left[i] = source.next();
+        signal.right[i] = source.next();
     }
 
     return signal;

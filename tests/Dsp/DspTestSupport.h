@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Dsp/ReverbChain.h"
+#include "Dsp/WhiteNoise.h"
 
 #include <xmmintrin.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
 
 // Flush-to-zero and denormals-are-zero for the scope, as the processor runs every block.
@@ -27,11 +27,10 @@ private:
 
 inline std::vector<float> whiteNoise (size_t numSamples, unsigned int seed, float amplitude = 1.0f)
 {
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> distribution (-amplitude, amplitude);
+    WhiteNoise source (seed, amplitude);
     std::vector<float> noise (numSamples);
     for (auto& sample : noise)
-        sample = distribution (random);
+        sample = source.next();
     return noise;
 }
 

@@ -3,10 +3,11 @@
 #include "HostTestSupport.h"
 #include "RawVst3Plugin.h"
 
+#include "Dsp/WhiteNoise.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <vector>
 
 // The built bundle's module, loaded once for the whole test program as a host loads it.
@@ -55,11 +56,10 @@ struct StereoBuffer
 inline StereoBuffer noiseBlock (int numSamples, unsigned seed, float amplitude = 0.5f)
 {
     StereoBuffer buffer (numSamples);
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> distribution (-amplitude, amplitude);
+    WhiteNoise source (seed, amplitude);
     for (auto* channel : { &buffer.left, &buffer.right })
         for (auto& x : *channel)
-            x = distribution (random);
+            x = source.next();
     return buffer;
 }
 

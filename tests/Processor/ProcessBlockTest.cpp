@@ -1,9 +1,9 @@
+#include "Dsp/WhiteNoise.h"
 #include "Processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <random>
 
 namespace
 {
@@ -19,11 +19,10 @@ void setPlain (ParlottaAudioProcessor& processor, const char* id, float plain)
 juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    WhiteNoise source (seed, 0.5f);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < samples; ++i)
-            buffer.setSample (c, i, dist (rng));
+            buffer.setSample (c, i, source.next());
     return buffer;
 }
 

@@ -1,7 +1,8 @@
 #include "TestSignals.h"
 
+#include "Dsp/WhiteNoise.h"
+
 #include <cmath>
-#include <random>
 
 namespace
 {
@@ -37,11 +38,10 @@ AudioData makeTestSignal (TestSignal signal, double sampleRate, double seconds)
 
         case TestSignal::noise:
         {
-            std::mt19937 generator (noiseSeed);
-            std::uniform_real_distribution<float> distribution (-level, level);
+            WhiteNoise source (noiseSeed, level);
 
             for (auto& sample : samples)
-                sample = distribution (generator);
+                sample = source.next();
             break;
         }
 
