@@ -37,9 +37,7 @@ juce::XmlElement* findValue (juce::XmlElement& settings, const juce::String& nam
 
 juce::File settingsFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Quorvane")
-        .getChildFile ("Parlotta.settings");
+    return PresetFiles::userDataFolder().getChildFile (fileName);
 }
 
 int loadWindowWidth()

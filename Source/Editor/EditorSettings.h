@@ -15,6 +15,7 @@ namespace EditorSettings
 {
 inline constexpr int defaultWindowWidth = 1000;
 inline constexpr juce::int64 maxFileBytes = 64 * 1024;
+inline constexpr const char* fileName = "Parlotta.settings";
 
 juce::File settingsFile();
 

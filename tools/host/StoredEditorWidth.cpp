@@ -1,5 +1,8 @@
 #include "StoredEditorWidth.h"
 
+#include "Editor/EditorSettings.h"
+#include "Presets/Model/PresetFiles.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
@@ -55,9 +58,7 @@ extern "C" void restoreAndEnd (int signalNumber)
 
 juce::File settingsFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Quorvane")
-        .getChildFile ("Parlotta.settings");
+    return PresetFiles::userDataFolder().getChildFile (EditorSettings::fileName);
 }
 } // namespace
 

@@ -6,6 +6,13 @@
 // may read and write at the same time.
 namespace PresetFiles
 {
+// The maker's folder in the user's application data, shared by its products: the user presets and the
+// editor's settings ("~/.config/Quorvane" on Linux, "%APPDATA%\Quorvane" on Windows).
+inline juce::File userDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Quorvane");
+}
+
 enum class ReadOutcome
 {
     read,

@@ -158,9 +158,7 @@ std::vector<int> positionsIn (const std::vector<UserPreset>& before, const std::
 
 juce::File UserPresetStore::fileFor (const juce::String& productName)
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Quorvane")
-        .getChildFile (productName + "-presets.xml");
+    return PresetFiles::userDataFolder().getChildFile (productName + "-presets.xml");
 }
 
 UserPresetStore::UserPresetStore (const juce::File& storeFile) : file (storeFile)
