@@ -23,14 +23,14 @@ juce::Image loadPicture (const void* data, int size) { return juce::ImageCache::
 
 } // namespace
 
-ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcessor& processor)
-    : juce::AudioProcessorEditor (processor),
-      processorRef (processor),
+ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcessor& owner)
+    : juce::AudioProcessorEditor (owner),
+      processorRef (owner),
       background (loadPicture (BinaryData::parlottabg_jpg, BinaryData::parlottabg_jpgSize)),
       needleImage (loadPicture (BinaryData::vuneedle_png, BinaryData::vuneedle_pngSize)),
       menuLookAndFeel (presetBarAccent),
-      history (processor.parameters),
-      powerValue (*processor.parameters.getRawParameterValue (ParameterIds::power)),
+      history (owner.parameters),
+      powerValue (*owner.parameters.getRawParameterValue (ParameterIds::power)),
       needleAngleLeft (VuNeedles::restAngle),
       needleAngleRight (VuNeedles::restAngle)
 {

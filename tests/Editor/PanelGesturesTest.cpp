@@ -138,9 +138,13 @@ TEST_F (PanelGesturesTest, ReadoutShowsTheValueOverTheCaptionCoveringNoControl)
 
             // Clear of every control, the hovered one (and its pointer) included.
             for (auto* child : editor->getChildren())
+            {
                 if (dynamic_cast<PanelKnob*> (child) != nullptr || dynamic_cast<PanelSwitch*> (child) != nullptr
                     || child->getComponentID() == "pilotLight" || child->getComponentID() == "presetBar")
+                {
                     EXPECT_FALSE (plate.intersects (child->getBounds())) << id << " covers " << child->getComponentID() << " at " << width;
+                }
+            }
 
             // Its height follows the window.
             EXPECT_NEAR (plate.getHeight(), 62.0f * (float) editor->getHeight() / 815.0f, 1.0f) << id;
@@ -196,7 +200,9 @@ TEST_F (PanelGesturesTest, TypedValuesAreReadAsTheParameterReadsThemOrChangeNoth
         EXPECT_EQ (readout().isVisible(), ! c.result.has_value()) << c.typed;
 
         if (! c.result.has_value())
+        {
             EXPECT_TRUE (readout().getText().contains ("not a value") || readout().getText() == "No value typed") << readout().getText();
+        }
 
         // The message goes by itself; the next entry does not wait for it.
         readout().cancelEntry();

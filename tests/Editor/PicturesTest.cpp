@@ -135,7 +135,9 @@ TEST (Pictures, EveryPictureHasItsSizeAndTheSpritesHaveTransparency)
         EXPECT_EQ (c.image.getHeight(), c.height) << c.name;
 
         if (c.width != 2000)
+        {
             EXPECT_TRUE (c.image.hasAlphaChannel()) << c.name;
+        }
     }
 }
 

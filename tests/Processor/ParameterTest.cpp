@@ -143,7 +143,9 @@ TEST (Parameters, PowerOffLeavesTheOtherTenAsTheyWere)
     {
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID();
         if (id != "power")
+        {
             EXPECT_EQ (p->getValue(), before[id]) << id;
+        }
     }
 }
 } // namespace

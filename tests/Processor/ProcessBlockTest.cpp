@@ -154,7 +154,9 @@ TEST (ProcessBlock, UnpreparedOrUnsupportedRatesPassAudioUntouched)
         EXPECT_TRUE (bitIdentical (buffer, input)) << rate;
         EXPECT_EQ (prepared.processor.meterLeft.load(), 0.0f) << rate;
         if (rate != 0.0) // a rate of 0 is no rate yet
+        {
             EXPECT_EQ (prepared.processor.getTailLengthSeconds(), 0.0) << rate;
+        }
     }
 
     for (double rate : { 8000.0, 768000.0 })

@@ -20,15 +20,15 @@ void PresetQuestionWindows::askForName (const juce::String& title, const juce::S
     window->addButton ("OK", okResult, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    openDialogs.show (std::move (window), [onOk = std::move (onOk)] (juce::AlertWindow& closed, int result)
+    openWindows.show (std::move (window), [onOk = std::move (onOk)] (juce::AlertWindow& closed, int result)
     {
         closed.setLookAndFeel (nullptr);
 
         if (result != okResult)
             return;
 
-        const auto* editor = closed.getTextEditor (nameEditorName);
-        const auto name = editor != nullptr ? editor->getText().trim() : juce::String();
+        const auto* field = closed.getTextEditor (nameEditorName);
+        const auto name = field != nullptr ? field->getText().trim() : juce::String();
 
         if (name.isNotEmpty())
             onOk (name);
@@ -42,7 +42,7 @@ void PresetQuestionWindows::confirm (const juce::String& title, const juce::Stri
     window->addButton (confirmButtonText, okResult, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    openDialogs.show (std::move (window), [onConfirm = std::move (onConfirm)] (juce::AlertWindow& closed, int result)
+    openWindows.show (std::move (window), [onConfirm = std::move (onConfirm)] (juce::AlertWindow& closed, int result)
     {
         closed.setLookAndFeel (nullptr);
 

@@ -25,5 +25,5 @@ private:
     std::unique_ptr<juce::AlertWindow> makeWindow (const juce::String& title, const juce::String& message);
 
     QuorvaneDialogLookAndFeel lookAndFeel;
-    OwnedAlertWindows openDialogs;
+    OwnedAlertWindows openWindows;
 };

@@ -84,7 +84,9 @@ TEST_F (PresetBarLifetimeTest, NothingOpenCallsBackIntoADestroyedBar)
 
         c.open();
         if (! c.answerAfterwards)
+        {
             ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr) << c.what;
+        }
 
         bar.reset();
 

@@ -16,7 +16,7 @@ juce::Image render (const PresetBarView& view, int width = 1968, int height = 45
 
 PresetBarView viewOf (const juce::String& name, bool modified = false, PresetBarZone hover = PresetBarZone::none, int activeSnapshot = -1)
 {
-    return { "FACTORY", name, modified, hover, activeSnapshot, accent };
+    return { "FACTORY", name, modified, hover, activeSnapshot, accent, {} };
 }
 
 TEST (PresetBarPainterTest, NamesThatDoNotFitLoseTheirEndToAnEllipsis)

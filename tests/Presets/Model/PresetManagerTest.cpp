@@ -203,69 +203,69 @@ TEST_F (PresetManagerTest, ModifiedMeansTheParametersDifferFromTheCurrentPreset)
         { "first opening of a new instance", [] (auto&, auto&) {}, false },
         { "loading a factory preset of another name", [] (auto&, auto& manager) { manager.loadPreset (7); }, false },
         { "loading the preset the project names, after edits",
-          [] (auto& processor, auto& manager)
+          [] (auto& instance, auto& manager)
           {
-              setPlain (processor, "mix", 10.0f);
-              processor.parameters.copyState();
+              setPlain (instance, "mix", 10.0f);
+              instance.parameters.copyState();
               manager.loadPreset (0);
           },
           false },
         { "loading a user preset",
-          [] (auto& processor, auto& manager)
+          [] (auto& instance, auto& manager)
           {
-              setPlain (processor, "decay", 1.0f);
+              setPlain (instance, "decay", 1.0f);
               manager.saveAsNewPreset ("Loaded");
               manager.loadPreset (7);
               manager.loadPreset (manager.getNumPresets() - 1);
           },
           false },
-        { "saving as new", [] (auto& processor, auto& manager) { setPlain (processor, "mix", 10.0f); manager.saveAsNewPreset ("Saved As"); }, false },
+        { "saving as new", [] (auto& instance, auto& manager) { setPlain (instance, "mix", 10.0f); manager.saveAsNewPreset ("Saved As"); }, false },
         { "saving over a user preset",
-          [] (auto& processor, auto& manager)
+          [] (auto& instance, auto& manager)
           {
               manager.saveAsNewPreset ("Saved Over");
-              setPlain (processor, "mix", 10.0f);
+              setPlain (instance, "mix", 10.0f);
               manager.saveCurrentPreset();
           },
           false },
         { "copying the current preset", [] (auto&, auto& manager) { manager.copyPreset (0, "Default (Copy)"); }, false },
         { "copying another preset", [] (auto&, auto& manager) { manager.copyPreset (7, "Cathedral (Copy)"); }, true },
-        { "importing", [&importFile] (auto& processor, auto& manager)
+        { "importing", [&importFile] (auto& instance, auto& manager)
           {
-              setPlain (processor, "mix", 10.0f);
+              setPlain (instance, "mix", 10.0f);
               manager.importPreset (importFile);
           },
           false },
         { "reopening after the host restored a project",
-          [] (auto& processor, auto& manager)
+          [] (auto& instance, auto& manager)
           {
               juce::MemoryBlock project;
-              processor.getStateInformation (project);
-              setPlain (processor, "mix", 10.0f);
-              processor.setStateInformation (project.getData(), (int) project.getSize());
+              instance.getStateInformation (project);
+              setPlain (instance, "mix", 10.0f);
+              instance.setStateInformation (project.getData(), (int) project.getSize());
               manager.restoreCurrentPresetFromState();
           },
           false },
         { "a host edit after loading",
-          [] (auto& processor, auto& manager)
+          [] (auto& instance, auto& manager)
           {
               manager.loadPreset (7);
-              processor.parameters.getParameter ("tone")->setValueNotifyingHost (0.25f);
+              instance.parameters.getParameter ("tone")->setValueNotifyingHost (0.25f);
           },
           true },
         { "a user edit after saving",
-          [] (auto& processor, auto& manager)
+          [] (auto& instance, auto& manager)
           {
               manager.saveAsNewPreset ("Edited");
-              setPlain (processor, "spread", 10.0f);
+              setPlain (instance, "spread", 10.0f);
           },
           true },
         { "an edit turned back",
-          [] (auto& processor, auto& manager)
+          [] (auto& instance, auto& manager)
           {
               manager.loadPreset (7);
-              setPlain (processor, "spread", 10.0f);
-              setPlain (processor, "spread", 100.0f);
+              setPlain (instance, "spread", 10.0f);
+              setPlain (instance, "spread", 100.0f);
           },
           false },
     };
