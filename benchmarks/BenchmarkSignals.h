@@ -27,10 +27,12 @@ constexpr double burstPeriodSeconds = 2.0;
 // Peak of uniform white noise whose RMS level is -36 dBFS: the RMS of noise within +-a is a / sqrt (3).
 inline const float quietPeak = static_cast<float> (std::sqrt (3.0) * std::pow (10.0, -36.0 / 20.0));
 
-inline BenchmarkSignal whiteNoise (std::string name, std::string description, std::size_t numSamples, float peak, unsigned int seed)
+inline BenchmarkSignal whiteNoise (std::string name, std::string description, std::size_t numSamples, float peak,
+                                   unsigned int seed)
 {
     WhiteNoise source (seed, peak);
-    BenchmarkSignal signal { std::move (name), std::move (description), std::vector<float> (numSamples), std::vector<float> (numSamples) };
+    BenchmarkSignal signal { std::move (name), std::move (description), std::vector<float> (numSamples),
+                             std::vector<float> (numSamples) };
 
     for (std::size_t i = 0; i < numSamples; ++i)
     {
@@ -69,7 +71,10 @@ inline std::vector<BenchmarkSignal> make (double sampleRate)
 class BenchmarkBlocks
 {
 public:
-    BenchmarkBlocks (const BenchmarkSignal& signalToStep, int blockSize) : signal (signalToStep), size (static_cast<std::size_t> (blockSize)) {}
+    BenchmarkBlocks (const BenchmarkSignal& signalToStep, int blockSize)
+        : signal (signalToStep),
+          size (static_cast<std::size_t> (blockSize))
+    {}
 
     // Copies the next block into left and right, which hold blockSize samples each.
     void next (float* left, float* right)

@@ -66,8 +66,18 @@ void editorTimerTick (benchmark::State& state)
     }
 }
 
-BENCHMARK (editorFullPaint)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true)
+BENCHMARK (editorFullPaint)
+    ->Arg (1000)
+    ->Arg (2000)
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (5)
+    ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
-BENCHMARK (editorTimerTick)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true)
+BENCHMARK (editorTimerTick)
+    ->Arg (1000)
+    ->Arg (2000)
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (5)
+    ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
 } // namespace

@@ -30,8 +30,8 @@ const std::vector<BenchmarkSignal>& signals()
 // Reports time per stereo sample rather than per block.
 void countStereoSamples (benchmark::State& state)
 {
-    state.counters["per_sample"] = benchmark::Counter (static_cast<double> (blockSize),
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_sample"] = benchmark::Counter (
+        static_cast<double> (blockSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void pluginProcessBlock (benchmark::State& state, const BenchmarkSignal& signal)
@@ -86,10 +86,7 @@ void stereoCopy (benchmark::State& state, const BenchmarkSignal& signal)
 
 // Repeated, and summarised by the fastest repetition too: on a shared machine the minimum is the figure
 // least disturbed by other work.
-double fastest (const std::vector<double>& times)
-{
-    return *std::min_element (times.begin(), times.end());
-}
+double fastest (const std::vector<double>& times) { return *std::min_element (times.begin(), times.end()); }
 
 const std::string pluginPrefix = "plugin/";
 const std::string referencePrefix = "juce::Reverb/";
@@ -98,8 +95,9 @@ void registerBenchmarks()
 {
     for (const auto& signal : signals())
     {
-        for (const auto& [prefix, function] : { std::pair { pluginPrefix, pluginProcessBlock }, std::pair { referencePrefix, frameworkReverb },
-                                                std::pair { std::string ("copy/"), stereoCopy } })
+        for (const auto& [prefix, function] :
+             { std::pair { pluginPrefix, pluginProcessBlock }, std::pair { referencePrefix, frameworkReverb },
+               std::pair { std::string ("copy/"), stereoCopy } })
         {
             benchmark::RegisterBenchmark ((prefix + signal.name).c_str(), function, std::cref (signal))
                 ->Repetitions (5)
@@ -149,7 +147,8 @@ int main (int argc, char** argv)
     benchmark::Shutdown();
     juce::File (home).deleteRecursively();
 
-    std::printf ("\nplug-in / juce::Reverb per stereo sample (fastest repetitions, %g kHz, blocks of %d):\n", sampleRate / 1000.0, blockSize);
+    std::printf ("\nplug-in / juce::Reverb per stereo sample (fastest repetitions, %g kHz, blocks of %d):\n",
+                 sampleRate / 1000.0, blockSize);
     for (const auto& signal : signals())
     {
         const auto plugin = reporter.cpuTimes.find (pluginPrefix + signal.name);

@@ -23,7 +23,7 @@ float driveTanh (float x) noexcept
 // the output stays within +-4.
 struct TubeDrive
 {
-    static constexpr float moderateInput = 29.0f;   // at most 29 * 0.25 * 1.05 = 7.6125 for the tanh
+    static constexpr float moderateInput = 29.0f; // at most 29 * 0.25 * 1.05 = 7.6125 for the tanh
 
     template <bool moderate = false>
     static float apply (float input) noexcept
@@ -36,7 +36,7 @@ struct TubeDrive
 // Symmetric soft clipper: small signals pass with gain 1, the output stays within +-5.2.
 struct SolidStateDrive
 {
-    static constexpr float moderateInput = 9.2f;    // u = 9.2 / 5.2 gives at most u^3 + u = 7.31 for the tanh
+    static constexpr float moderateInput = 9.2f; // u = 9.2 / 5.2 gives at most u^3 + u = 7.31 for the tanh
 
     template <bool moderate = false>
     static float apply (float input) noexcept

@@ -6,7 +6,7 @@
 namespace
 {
 constexpr float highestCutOff = 9000.0f;
-constexpr float radiansPerHertz = -6.2831855f;   // times the cut-off over the rate gives x
+constexpr float radiansPerHertz = -6.2831855f; // times the cut-off over the rate gives x
 
 // The clamp of the coefficient to 0.0001 .. 0.999, as limits on the exponent: ln (0.9999) and ln (0.001).
 constexpr float leastExponent = -0.000100005f * DampingCurve::cellsPerUnit;
@@ -34,11 +34,11 @@ void DampingCurve::prepare (double sampleRate)
         stepFactor += term;
     }
 
-    double e = 1.0;   // e^(-k / 256) for cell k
+    double e = 1.0; // e^(-k / 256) for cell k
     for (auto& cell : cells)
     {
-        cell = { static_cast<float> (1.0 - e), static_cast<float> (-e * step), static_cast<float> (-e * step * step / 2.0),
-                 static_cast<float> (-e * step * step * step / 6.0) };
+        cell = { static_cast<float> (1.0 - e), static_cast<float> (-e * step),
+                 static_cast<float> (-e * step * step / 2.0), static_cast<float> (-e * step * step * step / 6.0) };
         e *= stepFactor;
     }
 }
@@ -46,7 +46,7 @@ void DampingCurve::prepare (double sampleRate)
 DampingCurve::Segment DampingCurve::segmentFor (float topCutOff) const noexcept
 {
     const float perHertz = radiansPerHertz / rate * cellsPerUnit;
-    const float tableEnd = 1.5f - static_cast<float> (cells.size());   // beyond it the last cell would not round in
+    const float tableEnd = 1.5f - static_cast<float> (cells.size()); // beyond it the last cell would not round in
 
     Segment segment;
     segment.slope = topCutOff * 40.0f * perHertz;

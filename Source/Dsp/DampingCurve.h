@@ -26,7 +26,7 @@ public:
     // which the cut-off stays at 400 Hz or at the tone's limit (or the coefficient at its clamp).
     struct Segment
     {
-        float slope = 0.0f, offset = 0.0f;   // exponent = envelope * slope + offset
+        float slope = 0.0f, offset = 0.0f; // exponent = envelope * slope + offset
         float darkLimit = 0.0f, brightLimit = 0.0f;
         float darkCoefficient = 0.0f, brightCoefficient = 0.0f;
     };
@@ -38,7 +38,7 @@ public:
 
     float coefficient (float exponent, const Segment& segment) const noexcept
     {
-        if (! (exponent < segment.darkLimit && exponent > segment.brightLimit))   // NaN too
+        if (! (exponent < segment.darkLimit && exponent > segment.brightLimit)) // NaN too
             return exponent >= segment.darkLimit ? segment.darkCoefficient : segment.brightCoefficient;
 
         const auto [cell, withinCell] = nearestCell (exponent);
@@ -70,7 +70,7 @@ private:
         }
     };
 
-    std::vector<Cell> cells;   // cell k is centred on the exponent -k
+    std::vector<Cell> cells; // cell k is centred on the exponent -k
 
     struct Nearest
     {
@@ -83,7 +83,8 @@ private:
         // Adding and removing the shift rounds to the nearest whole cell; the sum's bits count the cells.
         constexpr float roundingShift = 0x1.8p+23f;
         const float shifted = exponent + roundingShift;
-        return { cells[portable::bitsOf (roundingShift) - portable::bitsOf (shifted)], exponent - (shifted - roundingShift) };
+        return { cells[portable::bitsOf (roundingShift) - portable::bitsOf (shifted)],
+                 exponent - (shifted - roundingShift) };
     }
 
     float rate = 44100.0f;

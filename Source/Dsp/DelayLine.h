@@ -14,7 +14,7 @@ class DelayLine
 public:
     std::vector<float> buffer;
     int writeIndex = 0;
-    int delaySamples = 1;   // kept within 1 .. buffer size by whoever writes it
+    int delaySamples = 1; // kept within 1 .. buffer size by whoever writes it
 
     // Replaces the contents with max (numSamples, 1) zeros; delaySamples is left as it is.
     void resize (int numSamples)
@@ -42,7 +42,8 @@ public:
     // All-pass (z^-D - gain) / (1 - gain z^-D) with D = delaySamples.
     float processAllPass (float input, float gain) noexcept
     {
-        const float output = allPass (buffer[static_cast<size_t> (readIndex())], buffer[static_cast<size_t> (writeIndex)], input, gain);
+        const float output =
+            allPass (buffer[static_cast<size_t> (readIndex())], buffer[static_cast<size_t> (writeIndex)], input, gain);
         advance (1);
         return output;
     }

@@ -46,6 +46,7 @@ namespace detail
 {
 // 2^(i/32) rounded to double, less i/32 in the exponent field, so that adding k << 47 to entry k % 32 gives
 // the bits of 2^(k/32) for any integer k.
+// clang-format off
 constexpr std::uint64_t exp2Table[32] = {
     0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51,
     0x3fef72b83c7d517b, 0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1,
@@ -56,10 +57,11 @@ constexpr std::uint64_t exp2Table[32] = {
     0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
     0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540,
 };
+// clang-format on
 
 // 2^(z/32) = 2^(k/32) * 2^(r/32) with k the nearest integer to z and |r| <= 1/2: the first factor comes from
 // the table, the second is a cubic in r.
-constexpr double roundingShift = 0x1.8p+52;   // adding and removing it rounds to the nearest integer
+constexpr double roundingShift = 0x1.8p+52; // adding and removing it rounds to the nearest integer
 
 // 2^(z/32) rounded to float, for z well inside the range of float results.
 inline float exp2OfThirtySeconds (double z) noexcept
@@ -79,8 +81,8 @@ inline float exp2OfThirtySeconds (double z) noexcept
 }
 
 constexpr double thirtyTwoOverLn2 = 0x1.71547652b82fep+0 * 32.0;
-constexpr float lowestExpArgument = -0x1.9fe368p6f;   // below it e^x is under half the smallest subnormal
-constexpr float highestExpArgument = 0x1.62e42ep6f;   // above it e^x exceeds the largest float
+constexpr float lowestExpArgument = -0x1.9fe368p6f; // below it e^x is under half the smallest subnormal
+constexpr float highestExpArgument = 0x1.62e42ep6f; // above it e^x exceeds the largest float
 
 // expm1 for the arguments that tanh gives it, |a| < 44, without branches: one reduction a = k ln2 + r with
 // the error term of r carried separately, one rational approximation of expm1 (r), then the recombination
@@ -96,9 +98,9 @@ inline float expm1ForTanh (float a, bool positive) noexcept
 
     const std::uint32_t magnitudeBits = bitsOf (a) & 0x7fffffffu;
     const std::uint32_t aSign = bitsOf (a) & 0x80000000u;
-    int k = static_cast<int> (inverseLn2 * a + floatWithBits (bitsOf (0.5f) | aSign));   // |a| <= 44: in range
-    k = select (magnitudeBits < 0x3f851592u, select (positive, 1, -1), k);   // below 1.5 ln2
-    k = select (magnitudeBits <= 0x3eb17218u, 0, k);                         // up to 0.5 ln2: no reduction
+    int k = static_cast<int> (inverseLn2 * a + floatWithBits (bitsOf (0.5f) | aSign)); // |a| <= 44: in range
+    k = select (magnitudeBits < 0x3f851592u, select (positive, 1, -1), k); // below 1.5 ln2
+    k = select (magnitudeBits <= 0x3eb17218u, 0, k); // up to 0.5 ln2: no reduction
 
     const float kf = static_cast<float> (k);
     const float high = a - kf * ln2High;
@@ -108,7 +110,9 @@ inline float expm1ForTanh (float a, bool positive) noexcept
 
     const float halfR = 0.5f * r;
     const float halfRSquared = r * halfR;
-    const float r1 = 1.0f + halfRSquared * (q1 + halfRSquared * (q2 + halfRSquared * (q3 + halfRSquared * (q4 + halfRSquared * q5))));
+    const float r1 =
+        1.0f
+        + halfRSquared * (q1 + halfRSquared * (q2 + halfRSquared * (q3 + halfRSquared * (q4 + halfRSquared * q5))));
     const float t = 3.0f - r1 * halfR;
     const float e = halfRSquared * ((r1 - t) / (6.0f - r * t));
     const float ek = (r * (e - correction) - correction) - halfRSquared;
@@ -147,15 +151,15 @@ inline float tanhOf (float x) noexcept
     // conversion to an integer stays in range.
     const float bounded = select (magnitude < 22.0f, magnitude, 22.0f);
     const bool fromOne = magnitudeBits >= 0x3f800000u;
-    const std::uint32_t belowOneSign = fromOne ? 0u : 0x80000000u;   // expm1 of -2|x| below 1, of 2|x| above
+    const std::uint32_t belowOneSign = fromOne ? 0u : 0x80000000u; // expm1 of -2|x| below 1, of 2|x| above
     const float em1 = expm1ForTanh<wholeRange> (floatWithBits (bitsOf (2.0f * bounded) | belowOneSign), fromOne);
     const float quotient = select (fromOne, 2.0f, -em1) / (em1 + 2.0f);
 
     float result = select (fromOne, 1.0f - quotient, quotient);
     if constexpr (wholeRange)
     {
-        result = select (magnitudeBits >= 0x41b00000u, 1.0f, result);                           // from 22 on
-        result = select (magnitudeBits < 0x24000000u, magnitude * (1.0f + magnitude), result);  // below 2^-55
+        result = select (magnitudeBits >= 0x41b00000u, 1.0f, result); // from 22 on
+        result = select (magnitudeBits < 0x24000000u, magnitude * (1.0f + magnitude), result); // below 2^-55
         return select (magnitudeBits > 0x7f800000u, x, floatWithBits (bitsOf (result) | signBit));
     }
     else
@@ -166,19 +170,13 @@ inline float tanhOf (float x) noexcept
 } // namespace detail
 
 // Hyperbolic tangent, for every float including infinities (+-1) and NaN (NaN).
-inline float tanh (float x) noexcept
-{
-    return detail::tanhOf<true> (x);
-}
+inline float tanh (float x) noexcept { return detail::tanhOf<true> (x); }
 
 // The same bits as tanh for |x| below moderateTanhLimit (and for anything else, nothing that means anything)
 // with about a quarter fewer operations: what the far range and the special values need is left out.
 constexpr float moderateTanhLimit = 7.75f;
 
-inline float moderateTanh (float x) noexcept
-{
-    return detail::tanhOf<false> (x);
-}
+inline float moderateTanh (float x) noexcept { return detail::tanhOf<false> (x); }
 
 // e^x: 0 below -103.97 (where even the smallest subnormal is out of reach), infinity above 88.72.
 inline float exp (float x) noexcept

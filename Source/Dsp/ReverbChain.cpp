@@ -27,10 +27,7 @@ float limited (float value, float lowest, float highest) noexcept
 }
 
 // A gain setting in decibels; NaN counts as silence.
-float gainOf (float decibels) noexcept
-{
-    return std::isnan (decibels) ? 0.0f : decibelsToGain (decibels);
-}
+float gainOf (float decibels) noexcept { return std::isnan (decibels) ? 0.0f : decibelsToGain (decibels); }
 
 // The reverb's feed: mono sum of the two channels, input gain and drive. Both drives keep a zero as it is
 // (sign and all), so a silent stretch needs no drive; a stretch whose inputs all stay within the drive's
@@ -87,10 +84,7 @@ bool ReverbChain::prepare (double sampleRate)
     return true;
 }
 
-bool ReverbChain::isPrepared() const noexcept
-{
-    return prepared;
-}
+bool ReverbChain::isPrepared() const noexcept { return prepared; }
 
 void ReverbChain::reset() noexcept
 {
@@ -102,7 +96,8 @@ void ReverbChain::reset() noexcept
 void ReverbChain::applyBlockSettings (const ChainSettings& settings) noexcept
 {
     auto& preDelay = reverbTank.preDelay;
-    preDelay.delaySamples = delayInSamples (settings.predelayMs, static_cast<float> (reverbTank.sampleRate), preDelay.size());
+    preDelay.delaySamples =
+        delayInSamples (settings.predelayMs, static_cast<float> (reverbTank.sampleRate), preDelay.size());
 
     reverbTank.lowCutGain = decibelsToGain (lowCutTableDb[std::clamp (settings.cut80Index, 0, 3)]) - 1.0f;
     reverbTank.decaySeconds = limited (settings.decaySeconds, 0.05f, std::numeric_limits<float>::max());
@@ -139,7 +134,8 @@ void ReverbChain::process (float* left, float* right, int numSamples, const Chai
         else
             driveInto<SolidStateDrive> (reverbFeed.data(), blockLeft, blockRight, length, inputGain);
 
-        reverbTank.process (length,
+        reverbTank.process (
+            length,
             [&] (int i) { return blockDc (reverbFeed[static_cast<size_t> (i)], dcCoeff, dcPreviousIn, dcPreviousOut); },
             [&] (int i, float wetLeft, float wetRight)
             {
@@ -163,12 +159,6 @@ void ReverbChain::process (float* left, float* right, int numSamples, const Chai
     meterMeanSquareRight = meanSquareRight;
 }
 
-float ReverbChain::meterLevelLeft() const noexcept
-{
-    return sqrtf (meterMeanSquareLeft);
-}
+float ReverbChain::meterLevelLeft() const noexcept { return sqrtf (meterMeanSquareLeft); }
 
-float ReverbChain::meterLevelRight() const noexcept
-{
-    return sqrtf (meterMeanSquareRight);
-}
+float ReverbChain::meterLevelRight() const noexcept { return sqrtf (meterMeanSquareRight); }

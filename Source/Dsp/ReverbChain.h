@@ -8,10 +8,10 @@
 struct ChainSettings
 {
     float inputDb = 0.0f, outputDb = 0.0f, predelayMs = 0.0f, decaySeconds = 2.5f;
-    float tone = 0.5f, spread = 1.0f, mix = 0.35f;   // 0..1
-    int cut80Index = 0;                              // index into the low-cut table, clamped to 0..3
-    bool tubeCharacter = true;                       // tube drive, else solid state
-    bool meterInput = false;                         // meters measure the input, else the output
+    float tone = 0.5f, spread = 1.0f, mix = 0.35f; // 0..1
+    int cut80Index = 0; // index into the low-cut table, clamped to 0..3
+    bool tubeCharacter = true; // tube drive, else solid state
+    bool meterInput = false; // meters measure the input, else the output
 };
 
 // The stereo signal path: mono sum with input gain, drive, DC blocker, reverb tank, dry/wet mix and output
@@ -42,7 +42,7 @@ public:
     float meterLevelLeft() const noexcept;
     float meterLevelRight() const noexcept;
 
-    float meterSmoothing = 0.001f;   // one-pole coefficient of the squares, time constant 0.3 s
+    float meterSmoothing = 0.001f; // one-pole coefficient of the squares, time constant 0.3 s
     float meterMeanSquareLeft = 0.0f;
     float meterMeanSquareRight = 0.0f;
     ReverbTank reverbTank;
@@ -54,5 +54,5 @@ private:
     void applyBlockSettings (const ChainSettings& settings) noexcept;
 
     bool prepared = false;
-    std::array<float, 256> reverbFeed {};   // the driven mono feed of up to this many samples at a time
+    std::array<float, 256> reverbFeed {}; // the driven mono feed of up to this many samples at a time
 };

@@ -30,7 +30,7 @@ public:
     DelayLine preDelay;
     float lowCutCoeff = 0.5f;
     float lowCutState = 0.0f;
-    float lowCutGain = 0.0f;   // gain below 80 Hz minus one
+    float lowCutGain = 0.0f; // gain below 80 Hz minus one
     DelayLine diffuser1, diffuser2, diffuser3, diffuser4;
     DelayLine loopAllPassLeft;
     DelayLine loopDelayLeft;
@@ -38,11 +38,11 @@ public:
     DelayLine loopAllPassRight;
     DelayLine loopDelayRight;
     float dampStateRight = 0.0f;
-    float dampCoeff = 0.5f;   // the damping low-pass's coefficient in both loops, last set by process
+    float dampCoeff = 0.5f; // the damping low-pass's coefficient in both loops, last set by process
     float decaySeconds = 2.5f;
     float tone = 0.5f;
     float spread = 1.0f;
-    float loopTimeSeconds = 0.03f;   // mean of the two loop delays
+    float loopTimeSeconds = 0.03f; // mean of the two loop delays
     float envelope = 0.0f;
 
     // Per-pass loop gain for a 60 dB fall over decaySeconds; derived by process.
@@ -70,7 +70,7 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
 {
     updateLoopGain();
 
-    DelayLine* const lines[] = { &preDelay, &diffuser1, &diffuser2, &diffuser3, &diffuser4,
+    DelayLine* const lines[] = { &preDelay,        &diffuser1,     &diffuser2,        &diffuser3,     &diffuser4,
                                  &loopAllPassLeft, &loopDelayLeft, &loopAllPassRight, &loopDelayRight };
     const float gain = loopGain;
     const float lowCutCoefficient = lowCutCoeff, lowCutShelf = lowCutGain;
@@ -98,76 +98,83 @@ void ReverbTank::process (int numSamples, Feed&& feed, Sink&& sink) noexcept
     const float fallTakes = perTwiceLevel * fallStep;
     const float brightTwiceEnvelope = (segment.brightLimit - segment.offset) / perTwiceLevel;
 
-    inRunsWithoutWrap (lines, numSamples, [&] (int start, int length)
-    {
-        const float* const preDelayRead = preDelay.readPointer();
-        float* const preDelayWrite = preDelay.writePointer();
-        const float* const diffuser1Read = diffuser1.readPointer();
-        float* const diffuser1Write = diffuser1.writePointer();
-        const float* const diffuser2Read = diffuser2.readPointer();
-        float* const diffuser2Write = diffuser2.writePointer();
-        const float* const diffuser3Read = diffuser3.readPointer();
-        float* const diffuser3Write = diffuser3.writePointer();
-        const float* const diffuser4Read = diffuser4.readPointer();
-        float* const diffuser4Write = diffuser4.writePointer();
-        const float* const allPassLeftRead = loopAllPassLeft.readPointer();
-        float* const allPassLeftWrite = loopAllPassLeft.writePointer();
-        const float* const delayLeftRead = loopDelayLeft.readPointer();
-        float* const delayLeftWrite = loopDelayLeft.writePointer();
-        const float* const allPassRightRead = loopAllPassRight.readPointer();
-        float* const allPassRightWrite = loopAllPassRight.writePointer();
-        const float* const delayRightRead = loopDelayRight.readPointer();
-        float* const delayRightWrite = loopDelayRight.writePointer();
-
-        for (int i = 0; i < length; ++i)
+    inRunsWithoutWrap (
+        lines, numSamples,
+        [&] (int start, int length)
         {
-            const float input = feed (start + i);
-            const float delayed = preDelayRead[i];
-            preDelayWrite[i] = input;
-            lowCut += (delayed - lowCut) * lowCutCoefficient;
-            const float lowShelved = lowCut * lowCutShelf + delayed;
+            const float* const preDelayRead = preDelay.readPointer();
+            float* const preDelayWrite = preDelay.writePointer();
+            const float* const diffuser1Read = diffuser1.readPointer();
+            float* const diffuser1Write = diffuser1.writePointer();
+            const float* const diffuser2Read = diffuser2.readPointer();
+            float* const diffuser2Write = diffuser2.writePointer();
+            const float* const diffuser3Read = diffuser3.readPointer();
+            float* const diffuser3Write = diffuser3.writePointer();
+            const float* const diffuser4Read = diffuser4.readPointer();
+            float* const diffuser4Write = diffuser4.writePointer();
+            const float* const allPassLeftRead = loopAllPassLeft.readPointer();
+            float* const allPassLeftWrite = loopAllPassLeft.writePointer();
+            const float* const delayLeftRead = loopDelayLeft.readPointer();
+            float* const delayLeftWrite = loopDelayLeft.writePointer();
+            const float* const allPassRightRead = loopAllPassRight.readPointer();
+            float* const allPassRightWrite = loopAllPassRight.writePointer();
+            const float* const delayRightRead = loopDelayRight.readPointer();
+            float* const delayRightWrite = loopDelayRight.writePointer();
 
-            float direct = DelayLine::allPass (diffuser1Read[i], diffuser1Write[i], lowShelved, diffuserGain);
-            direct = DelayLine::allPass (diffuser2Read[i], diffuser2Write[i], direct, diffuserGain);
-            direct = DelayLine::allPass (diffuser3Read[i], diffuser3Write[i], direct, diffuserGain);
-            direct = DelayLine::allPass (diffuser4Read[i], diffuser4Write[i], direct, diffuserGain);
-
-            // The envelope rises with a step of 0.3 and falls with one of 0.002. Rises and falls come in runs,
-            // so a branch is well predicted, which keeps the choice out of the chain. A loud tail holds the
-            // cut-off at the tone's limit, where the exponent is not needed.
-            const float twiceLevel = std::fabs (previousLeft) + std::fabs (previousRight);
-            const float rise = twiceLevel - twiceEnvelope;
-            if (twiceLevel > twiceEnvelope)
+            for (int i = 0; i < length; ++i)
             {
-                const float exponent = (twiceEnvelope * riseKeeps + segment.offset) + twiceLevel * riseTakes;
-                twiceEnvelope += rise * riseStep;
-                coefficient = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient : damping.coefficient (exponent, segment);
+                const float input = feed (start + i);
+                const float delayed = preDelayRead[i];
+                preDelayWrite[i] = input;
+                lowCut += (delayed - lowCut) * lowCutCoefficient;
+                const float lowShelved = lowCut * lowCutShelf + delayed;
+
+                float direct = DelayLine::allPass (diffuser1Read[i], diffuser1Write[i], lowShelved, diffuserGain);
+                direct = DelayLine::allPass (diffuser2Read[i], diffuser2Write[i], direct, diffuserGain);
+                direct = DelayLine::allPass (diffuser3Read[i], diffuser3Write[i], direct, diffuserGain);
+                direct = DelayLine::allPass (diffuser4Read[i], diffuser4Write[i], direct, diffuserGain);
+
+                // The envelope rises with a step of 0.3 and falls with one of 0.002. Rises and falls come in runs,
+                // so a branch is well predicted, which keeps the choice out of the chain. A loud tail holds the
+                // cut-off at the tone's limit, where the exponent is not needed.
+                const float twiceLevel = std::fabs (previousLeft) + std::fabs (previousRight);
+                const float rise = twiceLevel - twiceEnvelope;
+                if (twiceLevel > twiceEnvelope)
+                {
+                    const float exponent = (twiceEnvelope * riseKeeps + segment.offset) + twiceLevel * riseTakes;
+                    twiceEnvelope += rise * riseStep;
+                    coefficient = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient
+                                                                       : damping.coefficient (exponent, segment);
+                }
+                else
+                {
+                    // A fall moves the exponent only a little from where the last envelope's share puts it, so
+                    // the curve is looked up there, off the chain.
+                    const float settled = twiceEnvelope * fallKeeps + segment.offset;
+                    twiceEnvelope += rise * fallStep;
+                    coefficient = twiceEnvelope >= brightTwiceEnvelope
+                                      ? segment.brightCoefficient
+                                      : damping.coefficient (settled, twiceLevel, fallTakes, segment);
+                }
+
+                const float inLeft = previousRight * gain + direct;
+                const float inRight = previousLeft * gain + direct;
+
+                const float loopLeft = delayLeftRead[i];
+                delayLeftWrite[i] =
+                    DelayLine::allPass (allPassLeftRead[i], allPassLeftWrite[i], inLeft, loopAllPassGain);
+                dampLeft += (loopLeft - dampLeft) * coefficient;
+
+                const float loopRight = delayRightRead[i];
+                delayRightWrite[i] =
+                    DelayLine::allPass (allPassRightRead[i], allPassRightWrite[i], inRight, loopAllPassGain);
+                dampRight += (loopRight - dampRight) * coefficient;
+                previousLeft = dampLeft;
+                previousRight = dampRight;
+
+                sink (start + i, direct * directLevel + dampLeft, direct * directLevel + dampRight);
             }
-            else
-            {
-                // A fall moves the exponent only a little from where the last envelope's share puts it, so
-                // the curve is looked up there, off the chain.
-                const float settled = twiceEnvelope * fallKeeps + segment.offset;
-                twiceEnvelope += rise * fallStep;
-                coefficient = twiceEnvelope >= brightTwiceEnvelope ? segment.brightCoefficient : damping.coefficient (settled, twiceLevel, fallTakes, segment);
-            }
-
-            const float inLeft = previousRight * gain + direct;
-            const float inRight = previousLeft * gain + direct;
-
-            const float loopLeft = delayLeftRead[i];
-            delayLeftWrite[i] = DelayLine::allPass (allPassLeftRead[i], allPassLeftWrite[i], inLeft, loopAllPassGain);
-            dampLeft += (loopLeft - dampLeft) * coefficient;
-
-            const float loopRight = delayRightRead[i];
-            delayRightWrite[i] = DelayLine::allPass (allPassRightRead[i], allPassRightWrite[i], inRight, loopAllPassGain);
-            dampRight += (loopRight - dampRight) * coefficient;
-            previousLeft = dampLeft;
-            previousRight = dampRight;
-
-            sink (start + i, direct * directLevel + dampLeft, direct * directLevel + dampRight);
-        }
-    });
+        });
 
     lowCutState = lowCut;
     dampStateLeft = dampLeft;

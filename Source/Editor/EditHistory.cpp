@@ -27,7 +27,6 @@ public:
 
     bool undo() override
     {
-
         for (auto change = changes.rbegin(); change != changes.rend(); ++change)
             setAsGesture (*change->parameter, change->before);
 

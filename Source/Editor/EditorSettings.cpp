@@ -35,10 +35,7 @@ juce::XmlElement* findValue (juce::XmlElement& settings, const juce::String& nam
 }
 } // namespace
 
-juce::File settingsFile()
-{
-    return PresetFiles::userDataFolder().getChildFile (fileName);
-}
+juce::File settingsFile() { return PresetFiles::userDataFolder().getChildFile (fileName); }
 
 int loadWindowWidth()
 {

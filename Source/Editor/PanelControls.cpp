@@ -8,9 +8,21 @@ constexpr int maxPositionsStepped = 10;
 
 juce::MouseEvent withModifiers (const juce::MouseEvent& event, juce::ModifierKeys modifiers)
 {
-    return { event.source, event.position, modifiers, event.pressure, event.orientation, event.rotation,
-             event.tiltX, event.tiltY, event.eventComponent, event.originalComponent, event.eventTime,
-             event.mouseDownPosition, event.mouseDownTime, event.getNumberOfClicks(), false };
+    return { event.source,
+             event.position,
+             modifiers,
+             event.pressure,
+             event.orientation,
+             event.rotation,
+             event.tiltX,
+             event.tiltY,
+             event.eventComponent,
+             event.originalComponent,
+             event.eventTime,
+             event.mouseDownPosition,
+             event.mouseDownTime,
+             event.getNumberOfClicks(),
+             false };
 }
 } // namespace
 
@@ -77,8 +89,8 @@ void PanelKnob::mouseDown (const juce::MouseEvent& event)
 
     // The slider resets on an Alt-click; a Ctrl-click (Cmd on macOS) is taken for one.
     if (event.mods.isCommandDown())
-        juce::Slider::mouseDown (withModifiers (event, juce::ModifierKeys (juce::ModifierKeys::altModifier
-                                                                           | juce::ModifierKeys::leftButtonModifier)));
+        juce::Slider::mouseDown (withModifiers (
+            event, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier)));
     else
         juce::Slider::mouseDown (event);
 }

@@ -37,7 +37,8 @@ class PanelControl : public ControlBase
 {
 public:
     PanelControl (juce::RangedAudioParameter* parameterToEdit, PanelControlListener& listenerToTell)
-        : parameter (parameterToEdit), listener (listenerToTell)
+        : parameter (parameterToEdit),
+          listener (listenerToTell)
     {
         this->setWantsKeyboardFocus (true);
     }

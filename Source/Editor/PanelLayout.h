@@ -53,7 +53,8 @@ inline juce::Rectangle<int> toWindow (juce::Rectangle<int> design, int windowWid
 {
     const auto scale = scaleFactors (windowWidth, windowHeight);
     return { juce::roundToInt ((float) design.getX() * scale.x), juce::roundToInt ((float) design.getY() * scale.y),
-             juce::roundToInt ((float) design.getWidth() * scale.x), juce::roundToInt ((float) design.getHeight() * scale.y) };
+             juce::roundToInt ((float) design.getWidth() * scale.x),
+             juce::roundToInt ((float) design.getHeight() * scale.y) };
 }
 
 inline juce::Point<int> toDesign (juce::Point<int> window, int windowWidth, int windowHeight)

@@ -19,8 +19,9 @@ public:
         setFixedAspectRatio ((double) ((float) designWidth / (float) designHeight));
     }
 
-    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
-                      bool stretchingTop, bool stretchingLeft, bool stretchingBottom, bool stretchingRight) override
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                      const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
+                      bool stretchingBottom, bool stretchingRight) override
     {
         // The width asked for decides, before the aspect ratio rounds it by a pixel or two.
         const auto asked = PanelLayout::snappedWidth (bounds.getWidth());

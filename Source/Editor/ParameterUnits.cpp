@@ -11,7 +11,7 @@ juce::String unitOf (const juce::RangedAudioParameter& parameter)
 
     using namespace ParameterIds;
     static constexpr std::pair<const char*, const char*> units[] = {
-        { input, "dB" }, { predelay, "ms" }, { decay, "s" },  { tone, "%" },
+        { input, "dB" }, { predelay, "ms" }, { decay, "s" },   { tone, "%" },
         { spread, "%" }, { mix, "%" },       { output, "dB" }, { cut80, "dB" },
     };
 

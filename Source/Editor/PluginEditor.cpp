@@ -5,8 +5,8 @@
 #include "Editor/ParameterUnits.h"
 #include "Editor/TypedValue.h"
 #include "Editor/VuNeedles.h"
-#include "Presets/Model/FactoryPresets.h"
 #include "Presets/Bar/PresetBar.h"
+#include "Presets/Model/FactoryPresets.h"
 #include "Presets/Model/PresetManager.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/PluginState.h"
@@ -55,7 +55,9 @@ ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcess
 
     using namespace ParameterIds;
     const auto knob = [this] (int x, const char* id)
-    { addSlider (x, 570, 180, 180, id, knobLookAndFeel, readoutAbove ({ x, 570, 180, 180 })); };
+    {
+        addSlider (x, 570, 180, 180, id, knobLookAndFeel, readoutAbove ({ x, 570, 180, 180 }));
+    };
     knob (183, input);
     knob (423, predelay);
     knob (665, decay);
@@ -89,7 +91,10 @@ ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcess
         if (readoutKnob != nullptr)
             startValueEntry (*readoutKnob);
     };
-    readout.onEntered = [this] (const juce::String& text) { return readEnteredValue (text); };
+    readout.onEntered = [this] (const juce::String& text)
+    {
+        return readEnteredValue (text);
+    };
     addChildComponent (readout);
 
     presetManager = std::make_unique<PresetManager> (processorRef.parameters, processorRef.stateLock, "Parlotta");
@@ -99,14 +104,21 @@ ParlottaAudioProcessorEditor::ParlottaAudioProcessorEditor (ParlottaAudioProcess
     presetBar = std::make_unique<PresetBar> (*presetManager, presetBarAccent);
     presetBar->setComponentID ("presetBar");
     // A preset load, an import or an A/B recall is one step of the undo history.
-    presetBar->onEditStarted = [this] { history.beginEdit(); };
-    presetBar->onEditEnded = [this] { history.endEdit(); };
+    presetBar->onEditStarted = [this]
+    {
+        history.beginEdit();
+    };
+    presetBar->onEditEnded = [this]
+    {
+        history.endEdit();
+    };
     addAndMakeVisible (*presetBar);
     // Over the preset bar too, should it ever reach it.
     readout.toFront (false);
 
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    const auto workArea = display != nullptr ? display->userArea : juce::Rectangle<int> (maximumWidth, heightForWidth (maximumWidth));
+    const auto workArea =
+        display != nullptr ? display->userArea : juce::Rectangle<int> (maximumWidth, heightForWidth (maximumWidth));
     const auto width = openingWidth (EditorSettings::loadWindowWidth(), workArea.getWidth(), workArea.getHeight());
     setSize (width, heightForWidth (width));
     resized();
@@ -133,7 +145,8 @@ ParlottaAudioProcessorEditor::~ParlottaAudioProcessorEditor()
 void ParlottaAudioProcessorEditor::addSlider (int x, int y, int width, int height, const char* parameterId,
                                               SpriteKnobLookAndFeel& look, juce::Rectangle<int> readoutArea)
 {
-    auto slider = std::make_unique<PanelKnob> (processorRef.parameters.getParameter (parameterId), static_cast<PanelControlListener&> (*this));
+    auto slider = std::make_unique<PanelKnob> (processorRef.parameters.getParameter (parameterId),
+                                               static_cast<PanelControlListener&> (*this));
     slider->setLookAndFeel (&look);
     slider->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     slider->setComponentID (parameterId);
@@ -144,7 +157,7 @@ void ParlottaAudioProcessorEditor::addSlider (int x, int y, int width, int heigh
     if (auto* parameter = processorRef.parameters.getParameter (parameterId))
     {
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.parameters,
-                                                                                            parameterId, *slider);
+                                                                                             parameterId, *slider);
         // The attachment shows the parameter's own text; with the unit it reads "2.50 s", for a screen reader
         // ("Decay, 2.50 s") and in the readout over the knob's caption while it is hovered or moved.
         slider->setTitle (parameter->getName (64));
@@ -153,12 +166,14 @@ void ParlottaAudioProcessorEditor::addSlider (int x, int y, int width, int heigh
             slider->setTextValueSuffix (" " + unit);
     }
 
-    sliderSlots.push_back ({ x, y, width, height, parameterId, readoutArea, std::move (slider), std::move (attachment) });
+    sliderSlots.push_back (
+        { x, y, width, height, parameterId, readoutArea, std::move (slider), std::move (attachment) });
 }
 
 void ParlottaAudioProcessorEditor::addToggle (int x, int y, int width, int height, const char* parameterId)
 {
-    auto button = std::make_unique<PanelSwitch> (processorRef.parameters.getParameter (parameterId), static_cast<PanelControlListener&> (*this));
+    auto button = std::make_unique<PanelSwitch> (processorRef.parameters.getParameter (parameterId),
+                                                 static_cast<PanelControlListener&> (*this));
     button->setLookAndFeel (&toggleLookAndFeel);
     button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     button->setComponentID (parameterId);
@@ -169,7 +184,7 @@ void ParlottaAudioProcessorEditor::addToggle (int x, int y, int width, int heigh
     if (auto* parameter = processorRef.parameters.getParameter (parameterId))
     {
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processorRef.parameters,
-                                                                                            parameterId, *button);
+                                                                                             parameterId, *button);
         // A toggle reports "On" or "Off", the switches' own texts.
         button->setTitle (parameter->getName (64));
     }
@@ -231,7 +246,8 @@ void ParlottaAudioProcessorEditor::openDocumentationPage()
     documentationFor (juce::File::getSpecialLocation (juce::File::currentExecutableFile)).launchInDefaultBrowser();
 }
 
-const ParlottaAudioProcessorEditor::SliderSlot* ParlottaAudioProcessorEditor::slotOf (const juce::Component& control) const
+const ParlottaAudioProcessorEditor::SliderSlot* ParlottaAudioProcessorEditor::slotOf (
+    const juce::Component& control) const
 {
     for (const auto& slot : sliderSlots)
         if (slot.slider.get() == &control)
@@ -308,17 +324,19 @@ juce::PopupMenu ParlottaAudioProcessorEditor::menuForControl (juce::Component& c
     juce::Component::SafePointer<ParlottaAudioProcessorEditor> editor (this);
 
     if (auto* knob = dynamic_cast<PanelKnob*> (&control))
-        menu.addItem ("Enter value...", parameter != nullptr, false, [editor, knob]
-        {
-            if (editor != nullptr)
-                editor->startValueEntry (*knob);
-        });
+        menu.addItem ("Enter value...", parameter != nullptr, false,
+                      [editor, knob]
+                      {
+                          if (editor != nullptr)
+                              editor->startValueEntry (*knob);
+                      });
 
-    menu.addItem ("Reset to default", parameter != nullptr, false, [editor, parameter]
-    {
-        if (editor != nullptr)
-            editor->history.setValue (*parameter, parameter->getDefaultValue());
-    });
+    menu.addItem ("Reset to default", parameter != nullptr, false,
+                  [editor, parameter]
+                  {
+                      if (editor != nullptr)
+                          editor->history.setValue (*parameter, parameter->getDefaultValue());
+                  });
 
     return menu;
 }
@@ -329,11 +347,12 @@ juce::PopupMenu ParlottaAudioProcessorEditor::sizeMenu()
     juce::Component::SafePointer<ParlottaAudioProcessorEditor> editor (this);
 
     for (const auto width : PanelLayout::sizeSteps)
-        menu.addItem (juce::String (width * 100 / PanelLayout::sizeSteps[1]) + " %", true, getWidth() == width, [editor, width]
-        {
-            if (editor != nullptr)
-                editor->setSize (width, PanelLayout::heightForWidth (width));
-        });
+        menu.addItem (juce::String (width * 100 / PanelLayout::sizeSteps[1]) + " %", true, getWidth() == width,
+                      [editor, width]
+                      {
+                          if (editor != nullptr)
+                              editor->setSize (width, PanelLayout::heightForWidth (width));
+                      });
 
     return menu;
 }
@@ -426,7 +445,9 @@ void ParlottaAudioProcessorEditor::resized()
         EditorSettings::saveWindowWidth (getWidth());
 
     const auto place = [this] (juce::Component& component, juce::Rectangle<int> design)
-    { component.setBounds (PanelLayout::toWindow (design, getWidth(), getHeight())); };
+    {
+        component.setBounds (PanelLayout::toWindow (design, getWidth(), getHeight()));
+    };
 
     for (auto& slot : sliderSlots)
         place (*slot.slider, { slot.x, slot.y, slot.width, slot.height });
@@ -466,7 +487,9 @@ void ParlottaAudioProcessorEditor::repaintNeedle (float fromAngle, float toAngle
         return;
 
     const auto bounds = [&] (float angle)
-    { return VuNeedles::needleBounds (needleImage, angle, designPivot, getWidth(), getHeight()); };
+    {
+        return VuNeedles::needleBounds (needleImage, angle, designPivot, getWidth(), getHeight());
+    };
 
     // One rectangle holding both needles, so the needle is drawn whole within it, exactly as in a full repaint.
     repaint (bounds (fromAngle).getUnion (bounds (toAngle)));

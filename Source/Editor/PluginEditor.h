@@ -28,9 +28,7 @@ class PresetManager;
 // opens the host's menu for its parameter, when the host has one, with the panel's own items added; on the
 // background it offers the size steps. Ctrl+Z undoes the panel's last edit, Ctrl+Shift+Z and Ctrl+Y redo it
 // (Cmd on macOS). Tab moves the keyboard focus through the controls in panel order.
-class ParlottaAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                     public juce::Timer,
-                                     private PanelControlListener
+class ParlottaAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, private PanelControlListener
 {
 public:
     explicit ParlottaAudioProcessorEditor (ParlottaAudioProcessor& processor);

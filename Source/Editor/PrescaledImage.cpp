@@ -5,7 +5,8 @@ namespace
 juce::Image shrinkTo (juce::Image picture, int width, int height)
 {
     while (picture.getWidth() >= 2 * width && picture.getHeight() >= 2 * height)
-        picture = picture.rescaled (picture.getWidth() / 2, picture.getHeight() / 2, juce::Graphics::mediumResamplingQuality);
+        picture =
+            picture.rescaled (picture.getWidth() / 2, picture.getHeight() / 2, juce::Graphics::mediumResamplingQuality);
 
     return picture.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
 }

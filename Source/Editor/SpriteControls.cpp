@@ -18,8 +18,9 @@ void SpriteKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, i
     const auto frameWidth = sprite.getWidth() / columns;
     const auto frameHeight = sprite.getHeight() / rows;
     // Nearest frame, an exact half going to the even one.
-    const auto frame = juce::jlimit (firstFrame, lastFrame,
-                                     firstFrame + juce::roundToInt ((float) (lastFrame - firstFrame) * sliderPosProportional));
+    const auto frame =
+        juce::jlimit (firstFrame, lastFrame,
+                      firstFrame + juce::roundToInt ((float) (lastFrame - firstFrame) * sliderPosProportional));
 
     g.drawImage (sprite, x, y, width, height, frameWidth * (frame % columns), frameHeight * (frame / columns),
                  frameWidth, frameHeight);

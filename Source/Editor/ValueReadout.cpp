@@ -23,9 +23,18 @@ ValueReadout::ValueReadout()
     field.setColour (juce::CaretComponent::caretColourId, textColour);
     field.setSelectAllWhenFocused (true);
     field.setTitle ("Enter value");
-    field.onReturnKey = [this] { commitEntry(); };
-    field.onEscapeKey = [this] { cancelEntry(); };
-    field.onFocusLost = [this] { cancelEntry(); };
+    field.onReturnKey = [this]
+    {
+        commitEntry();
+    };
+    field.onEscapeKey = [this]
+    {
+        cancelEntry();
+    };
+    field.onFocusLost = [this]
+    {
+        cancelEntry();
+    };
     addChildComponent (field);
     setVisible (false);
 }

@@ -13,9 +13,19 @@ namespace
 {
 // VU reading in dB and the needle angle that shows it, ascending.
 constexpr std::array<std::pair<float, float>, 13> vuScale { {
-    { -50.0f, -0.93f }, { -30.0f, -0.707f }, { -20.0f, -0.5f }, { -10.0f, -0.29f }, { -5.0f, -0.086f },
-    { -3.0f, 0.077f },  { -2.0f, 0.24f },    { -1.0f, 0.4f },   { 0.0f, 0.525f },   { 1.0f, 0.648f },
-    { 2.0f, 0.774f },   { 3.0f, 0.904f },    { 4.0f, 0.93f },
+    { -50.0f, -0.93f },
+    { -30.0f, -0.707f },
+    { -20.0f, -0.5f },
+    { -10.0f, -0.29f },
+    { -5.0f, -0.086f },
+    { -3.0f, 0.077f },
+    { -2.0f, 0.24f },
+    { -1.0f, 0.4f },
+    { 0.0f, 0.525f },
+    { 1.0f, 0.648f },
+    { 2.0f, 0.774f },
+    { 3.0f, 0.904f },
+    { 4.0f, 0.93f },
 } };
 
 constexpr float fullScaleVu = 14.0f; // the VU reading of a full-scale level
@@ -80,7 +90,8 @@ juce::Rectangle<int> needleBounds (const juce::Image& needle, float angle, juce:
 
     const auto placement = place (needle, designPivot, editorWidth, editorHeight);
     // A pixel of margin against rounding in the renderer's edge tables.
-    return placement.upright.transformedBy (juce::AffineTransform::rotation (angle, placement.pivot.x, placement.pivot.y))
+    return placement.upright
+        .transformedBy (juce::AffineTransform::rotation (angle, placement.pivot.x, placement.pivot.y))
         .getSmallestIntegerContainer()
         .expanded (1);
 }

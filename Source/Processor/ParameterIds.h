@@ -30,8 +30,8 @@ inline constexpr float maxPredelayMs = 100.0f;
 enum class ParameterKind
 {
     continuous, // a stepped float range
-    choice,     // an index into the choice names
-    onOff       // 0 or 1
+    choice, // an index into the choice names
+    onOff // 0 or 1
 };
 
 // Values in the parameter's plain units: decibels, milliseconds, seconds, percent, the choice index, or 0 and 1.

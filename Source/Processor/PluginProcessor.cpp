@@ -88,7 +88,10 @@ void ParlottaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
     }
 
-    const auto read = [this] (const char* id) { return readParameter (parameterIndex (id)); };
+    const auto read = [this] (const char* id)
+    {
+        return readParameter (parameterIndex (id));
+    };
     ChainSettings settings;
     settings.inputDb = read (ParameterIds::input);
     settings.outputDb = read (ParameterIds::output);
@@ -120,17 +123,17 @@ bool ParlottaAudioProcessor::acceptsMidi() const { return false; }
 bool ParlottaAudioProcessor::producesMidi() const { return false; }
 bool ParlottaAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* ParlottaAudioProcessor::createEditor()
-{
-    return new ParlottaAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* ParlottaAudioProcessor::createEditor() { return new ParlottaAudioProcessorEditor (*this); }
 
 bool ParlottaAudioProcessor::hasEditor() const { return true; }
 
 int ParlottaAudioProcessor::getNumPrograms() { return 1; }
 int ParlottaAudioProcessor::getCurrentProgram() { return 0; }
 void ParlottaAudioProcessor::setCurrentProgram (int) {}
-const juce::String ParlottaAudioProcessor::getProgramName (int index) { return index == 0 ? programName : juce::String(); }
+const juce::String ParlottaAudioProcessor::getProgramName (int index)
+{
+    return index == 0 ? programName : juce::String();
+}
 void ParlottaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void ParlottaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -152,7 +155,4 @@ bool ParlottaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) 
     return input == output && input == juce::AudioChannelSet::stereo();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new ParlottaAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new ParlottaAudioProcessor(); }

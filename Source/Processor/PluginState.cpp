@@ -3,9 +3,9 @@
 #include "Processor/UntrustedXml.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
-#include <cstring>
 
 namespace PluginState
 {
@@ -35,7 +35,8 @@ void dropValuesThatAreNoNumbers (juce::ValueTree& state)
 }
 bool isKnownParameterChild (const juce::ValueTree& child, juce::AudioProcessorValueTreeState& parameters)
 {
-    return child.hasType (parameterType) && parameters.getParameter (child.getProperty (idProperty).toString()) != nullptr;
+    return child.hasType (parameterType)
+           && parameters.getParameter (child.getProperty (idProperty).toString()) != nullptr;
 }
 
 // Hosts save the state again and again (autosave, undo), so one damaged or hostile state must not grow every
@@ -66,7 +67,8 @@ std::size_t textSizeOf (const juce::ValueTree& tree)
     for (int i = 0; i < tree.getNumProperties(); ++i)
     {
         const auto name = tree.getPropertyName (i);
-        size += (std::size_t) name.toString().getNumBytesAsUTF8() + (std::size_t) tree[name].toString().getNumBytesAsUTF8();
+        size +=
+            (std::size_t) name.toString().getNumBytesAsUTF8() + (std::size_t) tree[name].toString().getNumBytesAsUTF8();
     }
 
     for (const auto& child : tree)
@@ -86,7 +88,8 @@ std::size_t unknownPropertyBytes (const juce::ValueTree& tree)
 
     for (int i = 0; i < tree.getNumProperties(); ++i)
         if (const auto name = tree.getPropertyName (i); ! isKnownProperty (tree, name))
-            size += (std::size_t) name.toString().getNumBytesAsUTF8() + (std::size_t) tree[name].toString().getNumBytesAsUTF8();
+            size += (std::size_t) name.toString().getNumBytesAsUTF8()
+                    + (std::size_t) tree[name].toString().getNumBytesAsUTF8();
 
     return size;
 }
@@ -149,7 +152,8 @@ void giveEveryParameterAValue (juce::ValueTree& state, juce::AudioProcessorValue
         const auto presentValue = parameters.getRawParameterValue (id)->load();
 
         if (const auto found = childrenById.find (id); found == childrenById.end())
-            state.appendChild (juce::ValueTree (parameterType, { { idProperty, id }, { valueProperty, presentValue } }), nullptr);
+            state.appendChild (juce::ValueTree (parameterType, { { idProperty, id }, { valueProperty, presentValue } }),
+                               nullptr);
         else if (auto child = found->second; ! child.hasProperty (valueProperty))
             child.setProperty (valueProperty, presentValue, nullptr);
     }
@@ -202,10 +206,7 @@ juce::ValueTree readStateXml (const juce::MemoryBlock& utf8Text)
     return stateFromXml (UntrustedXml::parse (utf8Text).get());
 }
 
-juce::ValueTree readStateXml (const juce::String& text)
-{
-    return stateFromXml (UntrustedXml::parse (text).get());
-}
+juce::ValueTree readStateXml (const juce::String& text) { return stateFromXml (UntrustedXml::parse (text).get()); }
 
 void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state)
 {
@@ -216,7 +217,8 @@ void replaceState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTr
     parameters.replaceState (state);
 }
 
-std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+std::vector<ParameterValue> parameterValues (const juce::ValueTree& state,
+                                             juce::AudioProcessorValueTreeState& parameters)
 {
     std::vector<ParameterValue> values;
 
@@ -228,8 +230,9 @@ std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce:
         {
             if (child.hasType (parameterType) && child[idProperty].toString() == ranged->getParameterID())
             {
-                values.push_back ({ ranged, child.hasProperty (valueProperty) ? (float) child[valueProperty]
-                                                                              : ranged->convertFrom0to1 (ranged->getValue()) });
+                values.push_back ({ ranged, child.hasProperty (valueProperty)
+                                                ? (float) child[valueProperty]
+                                                : ranged->convertFrom0to1 (ranged->getValue()) });
                 break;
             }
         }
@@ -238,7 +241,8 @@ std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce:
     return values;
 }
 
-std::vector<ParameterValue> parameterValues (const juce::String& stateText, juce::AudioProcessorValueTreeState& parameters)
+std::vector<ParameterValue> parameterValues (const juce::String& stateText,
+                                             juce::AudioProcessorValueTreeState& parameters)
 {
     const auto state = readStateXml (stateText);
     return state.isValid() ? parameterValues (state, parameters) : std::vector<ParameterValue>();

@@ -42,9 +42,11 @@ struct ParameterValue
 
 // The value that replaceState gives each parameter the tree mentions: its first child's "value", or its present
 // value where that child has none. A parameter that the tree does not mention keeps its value and is left out.
-std::vector<ParameterValue> parameterValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
+std::vector<ParameterValue> parameterValues (const juce::ValueTree& state,
+                                             juce::AudioProcessorValueTreeState& parameters);
 // The same for the XML text of a state (a preset snapshot): none when readStateXml does not take the text.
-std::vector<ParameterValue> parameterValues (const juce::String& stateText, juce::AudioProcessorValueTreeState& parameters);
+std::vector<ParameterValue> parameterValues (const juce::String& stateText,
+                                             juce::AudioProcessorValueTreeState& parameters);
 
 // Records a parameter's plain value in a state tree, in the child that the parameter tree keeps for it; a tree
 // without such a child is left as it is.

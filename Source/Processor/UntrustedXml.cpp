@@ -13,7 +13,10 @@ constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 // code points past U+10FFFF included).
 size_t utf8SequenceLength (std::string_view text, size_t pos)
 {
-    const auto byteAt = [&text] (size_t i) { return static_cast<unsigned char> (text[i]); };
+    const auto byteAt = [&text] (size_t i)
+    {
+        return static_cast<unsigned char> (text[i]);
+    };
     const auto lead = byteAt (pos);
 
     if (lead < 0x80)
@@ -62,10 +65,7 @@ size_t utf8SequenceLength (std::string_view text, size_t pos)
     return codePoint < smallestCodePoint || codePoint > 0x10ffff || isSurrogate ? 0 : length;
 }
 
-bool isForbiddenControlCharacter (unsigned char c)
-{
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
+bool isForbiddenControlCharacter (unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
 // Length of the valid XML character at text[pos], or 0 for a byte that does not start one.
 size_t xmlCharacterLength (std::string_view text, size_t pos)

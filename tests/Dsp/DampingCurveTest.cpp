@@ -63,14 +63,14 @@ TEST (DampingCurve, FollowsTheExponentialWithinItsLimitsAndHoldsBeyond)
                     ASSERT_LT (std::fabs (moved - trueCoefficient (start - move)), 1.2e-7) << start << " by " << move;
                 }
             }
-            EXPECT_LT (largestError, 1.2e-7);   // two steps of a float just below 1
+            EXPECT_LT (largestError, 1.2e-7); // two steps of a float just below 1
         }
 }
 
 TEST (DampingCurve, NeverLeavesTheCoefficientsRange)
 {
     DampingCurve curve;
-    curve.prepare (8000.0);   // the highest cut-off lies beyond the clamp at 0.999
+    curve.prepare (8000.0); // the highest cut-off lies beyond the clamp at 0.999
     const auto segment = curve.segmentFor (9000.0f);
     EXPECT_EQ (segment.brightCoefficient, 0.999f);
 

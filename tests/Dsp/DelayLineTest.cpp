@@ -20,7 +20,10 @@ DelayLine filledLine (int size, int delay)
 
 TEST (DelayLine, ResizeLeavesAtLeastOneSilentSampleAndKeepsTheDelay)
 {
-    const struct { int requested, expected; } cases[] = { { 7, 7 }, { 1, 1 }, { 0, 1 }, { -5, 1 } };
+    const struct
+    {
+        int requested, expected;
+    } cases[] = { { 7, 7 }, { 1, 1 }, { 0, 1 }, { -5, 1 } };
 
     for (const auto& c : cases)
     {
@@ -49,7 +52,10 @@ TEST (DelayLine, ClearSilencesWithoutResizing)
 
 TEST (DelayLine, TickReturnsTheInputDelaySamplesLaterAcrossWraps)
 {
-    const struct { int size, delay; } cases[] = { { 8, 1 }, { 8, 5 }, { 8, 8 }, { 1, 1 }, { 4800, 1632 } };
+    const struct
+    {
+        int size, delay;
+    } cases[] = { { 8, 1 }, { 8, 5 }, { 8, 8 }, { 1, 1 }, { 4800, 1632 } };
 
     for (const auto& c : cases)
     {
@@ -70,14 +76,22 @@ TEST (DelayLine, TickReturnsTheInputDelaySamplesLaterAcrossWraps)
 // processAllPass give sample by sample; lines of different sizes and delays share the runs.
 TEST (DelayLine, RunsBetweenWrapsGiveWhatTickAndAllPassGive)
 {
-    const struct { int plainSize, plainDelay, allPassSize, allPassDelay, blockSize; } cases[] = {
-        { 8, 1, 5, 2, 3 }, { 8, 8, 8, 8, 5 }, { 8, 5, 3, 1, 64 }, { 1, 1, 1, 1, 4 }, { 4800, 1632, 4800, 244, 512 }, { 4808, 4808, 4800, 1, 441 },
+    const struct
+    {
+        int plainSize, plainDelay, allPassSize, allPassDelay, blockSize;
+    } cases[] = {
+        { 8, 1, 5, 2, 3 },
+        { 8, 8, 8, 8, 5 },
+        { 8, 5, 3, 1, 64 },
+        { 1, 1, 1, 1, 4 },
+        { 4800, 1632, 4800, 244, 512 },
+        { 4808, 4808, 4800, 1, 441 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "sizes " << c.plainSize << ", " << c.allPassSize << ", delays " << c.plainDelay << ", "
-                                         << c.allPassDelay << ", blocks of " << c.blockSize);
+        SCOPED_TRACE (testing::Message() << "sizes " << c.plainSize << ", " << c.allPassSize << ", delays "
+                                         << c.plainDelay << ", " << c.allPassDelay << ", blocks of " << c.blockSize);
         DelayLine plain, allPass, plainByTick, allPassByTick;
         for (auto* line : { &plain, &plainByTick })
         {
@@ -95,31 +109,35 @@ TEST (DelayLine, RunsBetweenWrapsGiveWhatTickAndAllPassGive)
         int runs = 0, processed = 0;
         for (int start = 0; start < total; start += c.blockSize)
         {
-            inRunsWithoutWrap (lines, std::min (c.blockSize, total - start), [&] (int, int length)
-            {
-                ASSERT_GE (length, 1);
-                ASSERT_LE (length, std::min (plain.samplesBeforeWrap(), allPass.samplesBeforeWrap()));
-                const float* const plainRead = plain.readPointer();
-                float* const plainWrite = plain.writePointer();
-                const float* const allPassRead = allPass.readPointer();
-                float* const allPassWrite = allPass.writePointer();
+            inRunsWithoutWrap (lines, std::min (c.blockSize, total - start),
+                               [&] (int, int length)
+                               {
+                                   ASSERT_GE (length, 1);
+                                   ASSERT_LE (length,
+                                              std::min (plain.samplesBeforeWrap(), allPass.samplesBeforeWrap()));
+                                   const float* const plainRead = plain.readPointer();
+                                   float* const plainWrite = plain.writePointer();
+                                   const float* const allPassRead = allPass.readPointer();
+                                   float* const allPassWrite = allPass.writePointer();
 
-                for (int i = 0; i < length; ++i, ++processed)
-                {
-                    const float input = static_cast<float> (processed + 1);
-                    ASSERT_EQ (plainRead[i], plainByTick.tick (input)) << "sample " << processed;
-                    plainWrite[i] = input;
-                    ASSERT_EQ (DelayLine::allPass (allPassRead[i], allPassWrite[i], input, 0.6f), allPassByTick.processAllPass (input, 0.6f))
-                        << "sample " << processed;
-                }
-                ++runs;
-            });
+                                   for (int i = 0; i < length; ++i, ++processed)
+                                   {
+                                       const float input = static_cast<float> (processed + 1);
+                                       ASSERT_EQ (plainRead[i], plainByTick.tick (input)) << "sample " << processed;
+                                       plainWrite[i] = input;
+                                       ASSERT_EQ (DelayLine::allPass (allPassRead[i], allPassWrite[i], input, 0.6f),
+                                                  allPassByTick.processAllPass (input, 0.6f))
+                                           << "sample " << processed;
+                                   }
+                                   ++runs;
+                               });
         }
 
         EXPECT_EQ (processed, total);
         EXPECT_EQ (plain.writeIndex, plainByTick.writeIndex);
         EXPECT_EQ (allPass.writeIndex, allPassByTick.writeIndex);
-        EXPECT_LE (runs, (total + c.blockSize - 1) / c.blockSize + 4 * total / std::min (c.plainSize, c.allPassSize) + 4);
+        EXPECT_LE (runs,
+                   (total + c.blockSize - 1) / c.blockSize + 4 * total / std::min (c.plainSize, c.allPassSize) + 4);
     }
 }
 
@@ -152,17 +170,16 @@ TEST (DelayLine, AllPassHasTheSchroederImpulseResponse)
 TEST (DelayLine, TimesBecomeWholeSamplesWithinTheCapacity)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct { float milliseconds, sampleRate; int capacity, expected; } cases[] = {
-        { 4.5f, 48000.0f, 4800, 216 },     // 4.5 * 0.001 rounds up in single precision: not 215
-        { 4.5f, 44100.0f, 4410, 198 },
-        { 34.0f, 48000.0f, 4800, 1632 },
-        { 100.0f, 48000.0f, 4808, 4800 },
-        { 0.01f, 48000.0f, 4808, 1 },       // under one sample still delays by one
-        { 0.0f, 48000.0f, 4808, 1 },
-        { -3.0f, 48000.0f, 4808, 1 },
-        { 250.0f, 48000.0f, 4808, 4808 },
-        { 1.0e30f, 48000.0f, 4808, 4808 },
-        { nan, 48000.0f, 4808, 1 },
+    const struct
+    {
+        float milliseconds, sampleRate;
+        int capacity, expected;
+    } cases[] = {
+        { 4.5f, 48000.0f, 4800, 216 }, // 4.5 * 0.001 rounds up in single precision: not 215
+        { 4.5f, 44100.0f, 4410, 198 },     { 34.0f, 48000.0f, 4800, 1632 }, { 100.0f, 48000.0f, 4808, 4800 },
+        { 0.01f, 48000.0f, 4808, 1 }, // under one sample still delays by one
+        { 0.0f, 48000.0f, 4808, 1 },       { -3.0f, 48000.0f, 4808, 1 },    { 250.0f, 48000.0f, 4808, 4808 },
+        { 1.0e30f, 48000.0f, 4808, 4808 }, { nan, 48000.0f, 4808, 1 },
     };
 
     for (const auto& c : cases)

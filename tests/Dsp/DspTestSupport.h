@@ -49,7 +49,8 @@ inline void processInBlocks (ReverbChain& chain, StereoSignal& signal, const Cha
 {
     const int total = static_cast<int> (signal.left.size());
     for (int start = 0; start < total; start += blockSize)
-        chain.process (signal.left.data() + start, signal.right.data() + start, std::min (blockSize, total - start), settings);
+        chain.process (signal.left.data() + start, signal.right.data() + start, std::min (blockSize, total - start),
+                       settings);
 }
 
 inline uint32_t bitsOf (float value)

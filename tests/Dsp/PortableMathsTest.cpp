@@ -49,10 +49,7 @@ std::vector<float> tanhOfEach (const std::vector<float>& inputs)
     return outputs;
 }
 
-bool sameBits (float a, float b)
-{
-    return bitsOf (a) == bitsOf (b) || (std::isnan (a) && std::isnan (b));
-}
+bool sameBits (float a, float b) { return bitsOf (a) == bitsOf (b) || (std::isnan (a) && std::isnan (b)); }
 
 TEST (PortableMaths, StayWithinTheirErrorBoundsOverTheRangesTheSignalPathUses)
 {
@@ -68,7 +65,8 @@ TEST (PortableMaths, StayWithinTheirErrorBoundsOverTheRangesTheSignalPathUses)
 
     double worstPower = 0.0;
     for (float x : sweep (-37.0f, 38.0f, 997))
-        worstPower = std::max (worstPower, ulpsFrom (portable::powerOfTen (x), std::pow (10.0, static_cast<double> (x))));
+        worstPower =
+            std::max (worstPower, ulpsFrom (portable::powerOfTen (x), std::pow (10.0, static_cast<double> (x))));
 
     EXPECT_LT (worstTanh, 2.2);
     EXPECT_LT (worstExp, 0.51);
@@ -77,28 +75,40 @@ TEST (PortableMaths, StayWithinTheirErrorBoundsOverTheRangesTheSignalPathUses)
 
 TEST (PortableMaths, SpecialValues)
 {
-    const struct { float x, tanh; } tanhCases[] = {
-        { 0.0f, 0.0f }, { -0.0f, -0.0f }, { 1.0e-30f, 1.0e-30f }, { -1.0e-30f, -1.0e-30f }, { FLT_MIN, FLT_MIN },
-        { 9.1f, 1.0f }, { -22.0f, -1.0f }, { FLT_MAX, 1.0f }, { infinity, 1.0f }, { -infinity, -1.0f }, { nan, nan },
+    const struct
+    {
+        float x, tanh;
+    } tanhCases[] = {
+        { 0.0f, 0.0f },       { -0.0f, -0.0f },     { 1.0e-30f, 1.0e-30f }, { -1.0e-30f, -1.0e-30f },
+        { FLT_MIN, FLT_MIN }, { 9.1f, 1.0f },       { -22.0f, -1.0f },      { FLT_MAX, 1.0f },
+        { infinity, 1.0f },   { -infinity, -1.0f }, { nan, nan },
     };
     for (const auto& c : tanhCases)
         EXPECT_TRUE (sameBits (portable::tanh (c.x), c.tanh)) << "tanh " << c.x << " gives " << portable::tanh (c.x);
 
-    const struct { float x, exp; } expCases[] = {
-        { 0.0f, 1.0f }, { -0.0f, 1.0f }, { 1.0e-30f, 1.0f }, { 1.0f, 2.7182817f }, { -1.0f, 0.36787945f },
-        { 88.72f, 3.3931806e38f }, { 88.73f, infinity }, { -103.9f, floatWithBits (1) }, { -104.0f, 0.0f },
-        { infinity, infinity }, { -infinity, 0.0f }, { nan, nan },
+    const struct
+    {
+        float x, exp;
+    } expCases[] = {
+        { 0.0f, 1.0f },         { -0.0f, 1.0f },           { 1.0e-30f, 1.0f },   { 1.0f, 2.7182817f },
+        { -1.0f, 0.36787945f }, { 88.72f, 3.3931806e38f }, { 88.73f, infinity }, { -103.9f, floatWithBits (1) },
+        { -104.0f, 0.0f },      { infinity, infinity },    { -infinity, 0.0f },  { nan, nan },
     };
     for (const auto& c : expCases)
         EXPECT_TRUE (sameBits (portable::exp (c.x), c.exp) || std::fabs (portable::exp (c.x) / c.exp - 1.0f) < 1.0e-6f)
             << "exp " << c.x << " gives " << portable::exp (c.x);
 
-    const struct { float x, power; } powerCases[] = {
-        { 0.0f, 1.0f }, { -0.0f, 1.0f }, { 1.0f, 10.0f }, { 2.0f, 100.0f }, { 6.0f, 1.0e6f }, { -1.0f, 0.1f }, { -3.0f, 0.001f },
-        { 39.0f, infinity }, { -46.0f, 0.0f }, { infinity, infinity }, { -infinity, 0.0f }, { nan, nan },
+    const struct
+    {
+        float x, power;
+    } powerCases[] = {
+        { 0.0f, 1.0f },   { -0.0f, 1.0f },        { 1.0f, 10.0f },     { 2.0f, 100.0f },
+        { 6.0f, 1.0e6f }, { -1.0f, 0.1f },        { -3.0f, 0.001f },   { 39.0f, infinity },
+        { -46.0f, 0.0f }, { infinity, infinity }, { -infinity, 0.0f }, { nan, nan },
     };
     for (const auto& c : powerCases)
-        EXPECT_TRUE (sameBits (portable::powerOfTen (c.x), c.power)) << "10^" << c.x << " gives " << portable::powerOfTen (c.x);
+        EXPECT_TRUE (sameBits (portable::powerOfTen (c.x), c.power))
+            << "10^" << c.x << " gives " << portable::powerOfTen (c.x);
 }
 
 TEST (PortableMaths, ModerateTanhGivesTheBitsOfTanhWithinItsLimit)

@@ -1,7 +1,7 @@
+#include "Dsp/ReverbChain.h"
 #include "Dsp/ChainHelpers.h"
 #include "Dsp/DampingCurve.h"
 #include "Dsp/PortableMaths.h"
-#include "Dsp/ReverbChain.h"
 #include "DspTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +140,9 @@ struct Tank
         const float s = amount < 0.0f ? 0.0f : std::min (amount, 1.0f);
         spread = s;
         loopDelayLeft.delaySamples = delayTime (34.0f, sampleRate, loopDelayLeft.size());
-        loopDelayRight.delaySamples = std::clamp (static_cast<int> (((s * 14.0f + 29.0f) * 0.001f) * static_cast<float> (sampleRate)),
-                                                  1, loopDelayRight.size());
+        loopDelayRight.delaySamples =
+            std::clamp (static_cast<int> (((s * 14.0f + 29.0f) * 0.001f) * static_cast<float> (sampleRate)), 1,
+                        loopDelayRight.size());
         loopAllPassLeft.delaySamples = delayTime (5.1f, sampleRate, loopAllPassLeft.size());
         loopAllPassRight.delaySamples = delayTime (4.2f, sampleRate, loopAllPassRight.size());
         loopTimeSeconds = ((s * 14.0f + 29.0f) + 34.0f) * 0.001f * 0.5f;
@@ -273,8 +274,14 @@ struct Chain
 
 ChainSettings randomSettings (std::mt19937& random)
 {
-    const auto between = [&] (float low, float high) { return std::uniform_real_distribution<float> (low, high) (random); };
-    const auto coin = [&] { return std::bernoulli_distribution (0.5) (random); };
+    const auto between = [&] (float low, float high)
+    {
+        return std::uniform_real_distribution<float> (low, high) (random);
+    };
+    const auto coin = [&]
+    {
+        return std::bernoulli_distribution (0.5) (random);
+    };
 
     ChainSettings settings;
     settings.inputDb = coin() ? between (-12.0f, 12.0f) : -100.0f;
@@ -335,7 +342,8 @@ TEST_F (ReverbChainTest, GivesTheBitsOfTheLiteralArithmetic)
             ASSERT_EQ (firstDifferentBits (signal.left, expected.left), signal.left.size()) << "block " << block;
             ASSERT_EQ (firstDifferentBits (signal.right, expected.right), signal.right.size()) << "block " << block;
             ASSERT_EQ (bitsOf (chain.meterLevelLeft()), bitsOf (sqrtf (reference.meanSquareLeft))) << "block " << block;
-            ASSERT_EQ (bitsOf (chain.meterLevelRight()), bitsOf (sqrtf (reference.meanSquareRight))) << "block " << block;
+            ASSERT_EQ (bitsOf (chain.meterLevelRight()), bitsOf (sqrtf (reference.meanSquareRight)))
+                << "block " << block;
             checkedSamples += signal.left.size();
         }
     }
@@ -354,7 +362,10 @@ TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
     std::vector<ChainSettings> table;
     for (int corner = 0; corner < 1 << 6; ++corner)
     {
-        const auto pick = [corner] (int bit, float low, float high) { return (corner >> bit & 1) != 0 ? high : low; };
+        const auto pick = [corner] (int bit, float low, float high)
+        {
+            return (corner >> bit & 1) != 0 ? high : low;
+        };
         ChainSettings settings;
         settings.inputDb = pick (0, -12.0f, 12.0f);
         settings.outputDb = pick (1, -12.0f, 12.0f);
@@ -388,7 +399,11 @@ TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
         auto bursts = stereoNoise (length, 24);
         std::fill (bursts.left.begin() + static_cast<std::ptrdiff_t> (length / 5), bursts.left.end(), 0.0f);
         std::fill (bursts.right.begin() + static_cast<std::ptrdiff_t> (length / 5), bursts.right.end(), 0.0f);
-        const struct { const char* name; StereoSignal signal; } signals[] = {
+        const struct
+        {
+            const char* name;
+            StereoSignal signal;
+        } signals[] = {
             { "full-scale noise", stereoNoise (length, 21) },
             { "noise within +-0.5", stereoNoise (length, 22, 0.5f) },
             { "noise at -36 dBFS RMS", stereoNoise (length, 23, 0.02745f) },
@@ -397,7 +412,7 @@ TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
 
         for (const auto& [name, input] : signals)
         {
-            float largestDifference = 0.0f;   // as a share of full scale or of the render's peak
+            float largestDifference = 0.0f; // as a share of full scale or of the render's peak
             for (size_t row = 0; row < table.size(); ++row)
             {
                 chain.prepare (rate);
@@ -409,7 +424,8 @@ TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
                 {
                     const int numSamples = static_cast<int> (std::min<size_t> (512, length - start));
                     chain.process (output.left.data() + start, output.right.data() + start, numSamples, table[row]);
-                    reference.process (expected.left.data() + start, expected.right.data() + start, numSamples, table[row]);
+                    reference.process (expected.left.data() + start, expected.right.data() + start, numSamples,
+                                       table[row]);
                 }
 
                 float peak = 1.0f, difference = 0.0f;
@@ -419,8 +435,9 @@ TEST_F (ReverbChainTest, StaysWithinAMillionthOfTheCLibraryArithmetic)
                     difference = std::max ({ difference, std::fabs (output.left[i] - expected.left[i]),
                                              std::fabs (output.right[i] - expected.right[i]) });
                 }
-                difference = std::max ({ difference, std::fabs (chain.meterLevelLeft() - sqrtf (reference.meanSquareLeft)),
-                                         std::fabs (chain.meterLevelRight() - sqrtf (reference.meanSquareRight)) });
+                difference =
+                    std::max ({ difference, std::fabs (chain.meterLevelLeft() - sqrtf (reference.meanSquareLeft)),
+                                std::fabs (chain.meterLevelRight() - sqrtf (reference.meanSquareRight)) });
                 largestDifference = std::max (largestDifference, difference / peak);
             }
             EXPECT_LE (largestDifference, 1e-6f) << name << " at " << rate << " Hz";
@@ -440,7 +457,7 @@ TEST_F (ReverbChainTest, BlockSizeDoesNotChangeTheOutput)
     settings.mix = 0.6f;
 
     auto input = stereoNoise (2 * 48000, 11, 0.7f);
-    input.left.resize (3 * 48000, 0.0f);   // then a second of silence for the tail
+    input.left.resize (3 * 48000, 0.0f); // then a second of silence for the tail
     input.right.resize (3 * 48000, 0.0f);
 
     const auto expected = processed (input, settings, 512);
@@ -475,7 +492,11 @@ TEST_F (ReverbChainTest, BlockSizeDoesNotChangeTheOutput)
 
 TEST_F (ReverbChainTest, PrepareDerivesTheCoefficientsFromTheRate)
 {
-    const struct { double sampleRate; float dcBlockCoeff, meterSmoothing; } cases[] = {
+    const struct
+    {
+        double sampleRate;
+        float dcBlockCoeff, meterSmoothing;
+    } cases[] = {
         { 48000.0, 0.9993455f, 6.944e-5f },
         { 44100.0, 0.9992876f, 7.558e-5f },
     };
@@ -570,9 +591,13 @@ TEST_F (ReverbChainTest, UnsupportedRatesLeaveTheChainUnprepared)
 
 TEST (ChainHelpers, DecibelsBecomeGainsWithSilenceAtMinus100)
 {
-    const struct { float decibels, gain; } cases[] = {
-        { 0.0f, 1.0f }, { 6.0f, 1.9952623f }, { -12.0f, 0.2511886f }, { 12.0f, 3.9810717f },
-        { -99.0f, 1.1220185e-5f }, { -100.0f, 0.0f }, { -150.0f, 0.0f },
+    const struct
+    {
+        float decibels, gain;
+    } cases[] = {
+        { 0.0f, 1.0f },        { 6.0f, 1.9952623f },      { -12.0f, 0.2511886f },
+        { 12.0f, 3.9810717f }, { -99.0f, 1.1220185e-5f }, { -100.0f, 0.0f },
+        { -150.0f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -582,22 +607,25 @@ TEST (ChainHelpers, DecibelsBecomeGainsWithSilenceAtMinus100)
 // The reverb feed after one sample: mono sum, input gain and drive, read from the DC blocker's memory.
 TEST_F (ReverbChainTest, DriveShapesTheMonoSumOfTheInput)
 {
-    const struct { bool tube; float inputDb, left, right, driven; } cases[] = {
-        { true, 0.0f, 0.1f, 0.1f, 0.0849872f },          // tanh (0.02125) * 4
-        { true, 0.0f, -0.1f, -0.1f, -0.1049759f },       // tanh (-0.02625) * 4: the negative half is driven harder
-        { true, 0.0f, 0.3f, -0.1f, 0.0849872f },         // the mean of the two channels
-        { true, 12.0f, 0.1f, 0.1f, 0.3375862f },         // tanh (0.0398107 * 0.2125) * 4
-        { true, 0.0f, 1.0e30f, 1.0e30f, 4.0f },
-        { true, 0.0f, -1.0e30f, -1.0e30f, -4.0f },
-        { false, 0.0f, 5.2f, 5.2f, 5.0129433f },         // tanh (2) * 5.2
-        { false, 0.0f, 0.001f, 0.001f, 0.001f },         // unity for small signals
-        { false, 0.0f, -1.0e30f, -1.0e30f, -5.2f },
-        { false, -100.0f, 0.5f, 0.5f, 0.0f },
+    const struct
+    {
+        bool tube;
+        float inputDb, left, right, driven;
+    } cases[] = {
+        { true, 0.0f, 0.1f, 0.1f, 0.0849872f }, // tanh (0.02125) * 4
+        { true, 0.0f, -0.1f, -0.1f, -0.1049759f }, // tanh (-0.02625) * 4: the negative half is driven harder
+        { true, 0.0f, 0.3f, -0.1f, 0.0849872f }, // the mean of the two channels
+        { true, 12.0f, 0.1f, 0.1f, 0.3375862f }, // tanh (0.0398107 * 0.2125) * 4
+        { true, 0.0f, 1.0e30f, 1.0e30f, 4.0f },     { true, 0.0f, -1.0e30f, -1.0e30f, -4.0f },
+        { false, 0.0f, 5.2f, 5.2f, 5.0129433f }, // tanh (2) * 5.2
+        { false, 0.0f, 0.001f, 0.001f, 0.001f }, // unity for small signals
+        { false, 0.0f, -1.0e30f, -1.0e30f, -5.2f }, { false, -100.0f, 0.5f, 0.5f, 0.0f },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << (c.tube ? "tube " : "solid state ") << c.left << ", " << c.right << " at " << c.inputDb << " dB");
+        SCOPED_TRACE (testing::Message() << (c.tube ? "tube " : "solid state ") << c.left << ", " << c.right << " at "
+                                         << c.inputDb << " dB");
         chain.prepare (sampleRate);
         ChainSettings settings;
         settings.tubeCharacter = c.tube;
@@ -633,7 +661,8 @@ TEST_F (ReverbChainTest, DcBlockerRemovesAConstantFeed)
         processed ({ std::vector<float> (length, 0.5f), std::vector<float> (length, 0.5f) }, settings);
 
         const double driven = std::tanh (0.5 / 5.2 + std::pow (0.5 / 5.2, 3.0)) * 5.2;
-        const double expected = driven * std::pow (static_cast<double> (chain.dcBlockCoeff), static_cast<double> (length - 1));
+        const double expected =
+            driven * std::pow (static_cast<double> (chain.dcBlockCoeff), static_cast<double> (length - 1));
         EXPECT_NEAR (chain.dcBlockPrevOut, expected, expected * 1e-3);
         EXPECT_LT (chain.dcBlockPrevOut, 1e-13f);
     }
@@ -731,7 +760,8 @@ TEST_F (ReverbChainTest, MetersShowTheInputOrTheOutput)
     EXPECT_GT (inputLevels.first, 0.2f);
 
     // The input levels are measured before the input gain, the reverb and the output gain.
-    for (const auto& [inputDb, mix, outputDb] : { std::tuple { 12.0f, 1.0f, -12.0f }, std::tuple { -12.0f, 0.5f, 12.0f } })
+    for (const auto& [inputDb, mix, outputDb] :
+         { std::tuple { 12.0f, 1.0f, -12.0f }, std::tuple { -12.0f, 0.5f, 12.0f } })
     {
         auto settings = inputMetered;
         settings.inputDb = inputDb;
@@ -756,7 +786,10 @@ TEST_F (ReverbChainTest, FullScaleNoiseStaysFiniteAndBoundedAtEveryExtreme)
 
     for (int corner = 0; corner < 1 << 10; ++corner)
     {
-        const auto pick = [corner] (int bit, float low, float high) { return (corner >> bit & 1) != 0 ? high : low; };
+        const auto pick = [corner] (int bit, float low, float high)
+        {
+            return (corner >> bit & 1) != 0 ? high : low;
+        };
         ChainSettings settings;
         settings.inputDb = pick (0, -12.0f, 12.0f);
         settings.outputDb = pick (1, -12.0f, 12.0f);
@@ -776,7 +809,8 @@ TEST_F (ReverbChainTest, FullScaleNoiseStaysFiniteAndBoundedAtEveryExtreme)
             ASSERT_LE (std::fabs (output.left[i]), 64.0f) << "corner " << corner << ", sample " << i;
             ASSERT_LE (std::fabs (output.right[i]), 64.0f) << "corner " << corner << ", sample " << i;
         }
-        ASSERT_TRUE (std::isfinite (chain.meterLevelLeft()) && std::isfinite (chain.meterLevelRight())) << "corner " << corner;
+        ASSERT_TRUE (std::isfinite (chain.meterLevelLeft()) && std::isfinite (chain.meterLevelRight()))
+            << "corner " << corner;
     }
 }
 
@@ -807,7 +841,7 @@ TEST_F (ReverbChainTest, AnyRateStaysFiniteAndFallsSilent)
                 lastPeak = std::max (lastPeak, magnitude);
         }
         EXPECT_GT (peak, 0.1f);
-        EXPECT_LT (lastPeak, peak * 1e-3f);   // an 8 s decay is more than 60 dB down ten seconds later
+        EXPECT_LT (lastPeak, peak * 1e-3f); // an 8 s decay is more than 60 dB down ten seconds later
     }
 }
 
@@ -825,7 +859,10 @@ TEST_F (ReverbChainTest, TailNeverTurnsSubnormal)
     signal.right.resize (10 * 48000, 0.0f);
     const auto output = processed (signal, settings);
 
-    const auto isZeroOrNormal = [] (float x) { return x == 0.0f || std::isnormal (x); };
+    const auto isZeroOrNormal = [] (float x)
+    {
+        return x == 0.0f || std::isnormal (x);
+    };
     for (size_t i = 0; i < output.left.size(); ++i)
         ASSERT_TRUE (isZeroOrNormal (output.left[i]) && isZeroOrNormal (output.right[i])) << "sample " << i;
 
@@ -879,7 +916,8 @@ TEST_F (ReverbChainTest, NonFiniteSamplesLeaveEverythingFinite)
     for (bool tube : { true, false })
         for (bool meterInput : { true, false })
         {
-            SCOPED_TRACE (testing::Message() << (tube ? "tube" : "solid state") << ", metering " << (meterInput ? "input" : "output"));
+            SCOPED_TRACE (testing::Message()
+                          << (tube ? "tube" : "solid state") << ", metering " << (meterInput ? "input" : "output"));
             chain.prepare (sampleRate);
             ChainSettings settings;
             settings.tubeCharacter = tube;
@@ -888,11 +926,11 @@ TEST_F (ReverbChainTest, NonFiniteSamplesLeaveEverythingFinite)
 
             auto signal = stereoNoise (512, 13, 0.5f);
             auto silenced = signal;
-            signal.left[100] = signal.right[100] = infinity;    // drives to the limit
-            signal.left[200] = infinity;                        // with -inf: a NaN sum
+            signal.left[100] = signal.right[100] = infinity; // drives to the limit
+            signal.left[200] = infinity; // with -inf: a NaN sum
             signal.right[200] = -infinity;
             signal.right[300] = std::numeric_limits<float>::quiet_NaN();
-            signal.left[400] = -1.0e30f;                        // a square that overflows
+            signal.left[400] = -1.0e30f; // a square that overflows
             for (size_t i : { 100, 200, 400 })
                 silenced.left[i] = 0.0f;
             for (size_t i : { 100, 200, 300 })
@@ -915,10 +953,13 @@ TEST_F (ReverbChainTest, NonFiniteSamplesLeaveEverythingFinite)
 
             for (int block = 0; block < 20; ++block)
             {
-                const auto output = processed (stereoNoise (512, 14 + static_cast<unsigned int> (block), 0.5f), settings);
+                const auto output =
+                    processed (stereoNoise (512, 14 + static_cast<unsigned int> (block), 0.5f), settings);
                 for (size_t i = 0; i < output.left.size(); ++i)
-                    ASSERT_TRUE (std::isfinite (output.left[i]) && std::isfinite (output.right[i])) << "block " << block << ", sample " << i;
-                ASSERT_TRUE (std::isfinite (chain.meterLevelLeft()) && std::isfinite (chain.meterLevelRight())) << "block " << block;
+                    ASSERT_TRUE (std::isfinite (output.left[i]) && std::isfinite (output.right[i]))
+                        << "block " << block << ", sample " << i;
+                ASSERT_TRUE (std::isfinite (chain.meterLevelLeft()) && std::isfinite (chain.meterLevelRight()))
+                    << "block " << block;
             }
         }
 }

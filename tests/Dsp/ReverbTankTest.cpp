@@ -67,7 +67,8 @@ TEST (ReverbTank, PrepareSizesAndTunesEveryElement)
             EXPECT_EQ (diffusers[i]->size(), c.elementSize);
             EXPECT_EQ (diffusers[i]->delaySamples, c.diffusers[i]) << "diffuser " << i + 1;
         }
-        for (const DelayLine* loopLine : { &tank.loopAllPassLeft, &tank.loopDelayLeft, &tank.loopAllPassRight, &tank.loopDelayRight })
+        for (const DelayLine* loopLine :
+             { &tank.loopAllPassLeft, &tank.loopDelayLeft, &tank.loopAllPassRight, &tank.loopDelayRight })
             EXPECT_EQ (loopLine->size(), c.elementSize);
         EXPECT_EQ (tank.loopAllPassLeft.delaySamples, c.allPassLeft);
         EXPECT_EQ (tank.loopDelayLeft.delaySamples, c.delayLeft);
@@ -86,14 +87,20 @@ TEST (ReverbTank, EveryDelayFitsItsTimeAndBufferAtAnyRate)
         const int elementSize = static_cast<int> (0.1 * sampleRate);
         EXPECT_EQ (tank.preDelay.size(), elementSize + 8);
 
-        const struct { const DelayLine& line; double milliseconds; } elements[] = {
-            { tank.diffuser1, 4.5 }, { tank.diffuser2, 3.3 }, { tank.diffuser3, 5.8 }, { tank.diffuser4, 2.7 },
-            { tank.loopAllPassLeft, 5.1 }, { tank.loopDelayLeft, 34.0 }, { tank.loopAllPassRight, 4.2 }, { tank.loopDelayRight, 43.0 },
+        const struct
+        {
+            const DelayLine& line;
+            double milliseconds;
+        } elements[] = {
+            { tank.diffuser1, 4.5 },        { tank.diffuser2, 3.3 },       { tank.diffuser3, 5.8 },
+            { tank.diffuser4, 2.7 },        { tank.loopAllPassLeft, 5.1 }, { tank.loopDelayLeft, 34.0 },
+            { tank.loopAllPassRight, 4.2 }, { tank.loopDelayRight, 43.0 },
         };
         for (const auto& element : elements)
         {
             EXPECT_EQ (element.line.size(), elementSize);
-            EXPECT_NEAR (element.line.delaySamples, element.milliseconds * 0.001 * sampleRate, 1.0) << element.milliseconds << " ms";
+            EXPECT_NEAR (element.line.delaySamples, element.milliseconds * 0.001 * sampleRate, 1.0)
+                << element.milliseconds << " ms";
         }
     }
 }
@@ -106,7 +113,7 @@ TEST (ReverbTank, PreparingAtALowerRateKeepsThePreDelayInsideItsBuffer)
     tank.prepare (22050.0);
     EXPECT_EQ (tank.preDelay.delaySamples, tank.preDelay.size());
 
-    const auto output = run (tank, impulse (3000));   // reads stay inside the new, smaller buffer
+    const auto output = run (tank, impulse (3000)); // reads stay inside the new, smaller buffer
     EXPECT_EQ (output.left[2212], 0.0f);
     EXPECT_NE (output.left[2213], 0.0f);
 }
@@ -139,9 +146,13 @@ TEST (ReverbTank, ImpulseArrivesAfterThePreDelayThroughTheDiffusers)
 // Both outputs share the diffused signal; they part only once the shorter loop delay has passed.
 TEST (ReverbTank, LeftAndRightPartWhenTheShorterLoopReturns)
 {
-    const struct { float spread; size_t firstDifference; } cases[] = {
-        { 0.0f, 1 + 1392 },   // right loop 29 ms, shorter than the left's 34 ms
-        { 1.0f, 1 + 1632 },   // right loop 43 ms, the left is shorter
+    const struct
+    {
+        float spread;
+        size_t firstDifference;
+    } cases[] = {
+        { 0.0f, 1 + 1392 }, // right loop 29 ms, shorter than the left's 34 ms
+        { 1.0f, 1 + 1632 }, // right loop 43 ms, the left is shorter
     };
 
     for (const auto& c : cases)
@@ -173,20 +184,24 @@ TEST (ReverbTank, LowCutScalesTheLowBand)
     const float uncut = settledLevel (0.0f);
     ASSERT_GT (uncut, 1.0f);
 
-    for (float lowBandGain : { 0.630957365f, 0.316227764f, 0.158489317f })   // -4, -10, -16 dB
+    for (float lowBandGain : { 0.630957365f, 0.316227764f, 0.158489317f }) // -4, -10, -16 dB
         EXPECT_NEAR (settledLevel (lowBandGain - 1.0f) / uncut, lowBandGain, 1e-4f) << lowBandGain;
 }
 
 // The rate alternates between cases: a re-prepared tank must not keep the previous rate's coefficient.
 TEST (ReverbTank, DampingCutOffFollowsTheTailWithinTheToneLimit)
 {
-    const struct { double sampleRate; float tone, envelope, cutOff; } cases[] = {
-        { 48000.0, 0.0f, 0.0f, 400.0f },                                        // silent tail: darkest
+    const struct
+    {
+        double sampleRate;
+        float tone, envelope, cutOff;
+    } cases[] = {
+        { 48000.0, 0.0f, 0.0f, 400.0f }, // silent tail: darkest
         { 96000.0, 1.0f, 0.0f, 400.0f },
-        { 48000.0, 1.0f, 0.25f, 9000.0f },                                      // loud tail: the tone's limit
+        { 48000.0, 1.0f, 0.25f, 9000.0f }, // loud tail: the tone's limit
         { 96000.0, 1.0f, 0.25f, 9000.0f },
         { 48000.0, 0.0f, 0.25f, 500.0f },
-        { 96000.0, 0.5f, 0.002f, 0.002f * 0.998f * 40.0f * 4750.0f + 200.0f },  // in between: follows the envelope
+        { 96000.0, 0.5f, 0.002f, 0.002f * 0.998f * 40.0f * 4750.0f + 200.0f }, // in between: follows the envelope
     };
 
     ReverbTank tank;
@@ -196,7 +211,7 @@ TEST (ReverbTank, DampingCutOffFollowsTheTailWithinTheToneLimit)
         tank.prepare (c.sampleRate);
         tank.tone = c.tone;
         tank.envelope = c.envelope;
-        run (tank, { 0.0f });   // silent loops: the envelope falls by 0.2 %
+        run (tank, { 0.0f }); // silent loops: the envelope falls by 0.2 %
 
         const double expected = 1.0 - std::exp (-2.0 * pi * c.cutOff / c.sampleRate);
         EXPECT_NEAR (tank.dampCoeff, expected, expected * 2e-4);
@@ -207,7 +222,10 @@ TEST (ReverbTank, LoopGainFollowsTheDecayTime)
 {
     auto tank = preparedTank (48000.0);
 
-    const struct { float decaySeconds, loopGain; } cases[] = { { 0.5f, 0.5875f }, { 8.0f, 0.9673f }, { 0.5f, 0.5875f } };
+    const struct
+    {
+        float decaySeconds, loopGain;
+    } cases[] = { { 0.5f, 0.5875f }, { 8.0f, 0.9673f }, { 0.5f, 0.5875f } };
     for (const auto& c : cases)
     {
         tank.decaySeconds = c.decaySeconds;
@@ -215,19 +233,21 @@ TEST (ReverbTank, LoopGainFollowsTheDecayTime)
         EXPECT_NEAR (tank.loopGain, c.loopGain, 5e-5f) << c.decaySeconds << " s";
     }
 
-    tank.setSpread (0.0f);   // shorter loops lose less per pass
+    tank.setSpread (0.0f); // shorter loops lose less per pass
     run (tank, { 0.0f });
     EXPECT_NEAR (tank.loopGain, std::pow (10.0, 0.0315 * -3.0 / 0.5), 1e-5);
 }
 
 TEST (ReverbTank, SpreadIsClampedAndMovesOnlyTheRightLoop)
 {
-    const struct { float amount; int rightDelay; float loopTimeSeconds; } cases[] = {
-        { -1.0f, 1392, 0.0315f },
-        { 0.0f, 1392, 0.0315f },
-        { 0.5f, 1728, 0.035f },
-        { 1.0f, 2064, 0.0385f },
-        { 2.0f, 2064, 0.0385f },
+    const struct
+    {
+        float amount;
+        int rightDelay;
+        float loopTimeSeconds;
+    } cases[] = {
+        { -1.0f, 1392, 0.0315f }, { 0.0f, 1392, 0.0315f }, { 0.5f, 1728, 0.035f },
+        { 1.0f, 2064, 0.0385f },  { 2.0f, 2064, 0.0385f },
     };
 
     auto tank = preparedTank (48000.0);
@@ -249,7 +269,8 @@ double decayTimeOfTail (const Output& output, size_t tailStart, double sampleRat
 {
     std::vector<double> remainingEnergy (output.left.size() + 1, 0.0);
     for (size_t i = output.left.size(); i-- > tailStart;)
-        remainingEnergy[i] = remainingEnergy[i + 1] + output.left[i] * output.left[i] + output.right[i] * output.right[i];
+        remainingEnergy[i] =
+            remainingEnergy[i + 1] + output.left[i] * output.left[i] + output.right[i] * output.right[i];
 
     const auto timeToFall = [&] (double decibels)
     {

@@ -93,20 +93,21 @@ TEST (EditorLifetime, OpeningAndClosingWhileAudioRunsLeaksNothingAndChangesNeith
     int blocksProcessed = 0;
     OutputChecksum withEditors;
 
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-
-        while (! editorsDone || blocksProcessed < 400)
+    std::thread audio (
+        [&]
         {
-            fillBlock (buffer, blocksProcessed++);
-            processor->processBlock (buffer, midi);
-            withEditors.add (buffer);
-            // About a third of a real-time block, so the editors open and close while audio runs throughout.
-            std::this_thread::sleep_for (std::chrono::milliseconds (3));
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            while (! editorsDone || blocksProcessed < 400)
+            {
+                fillBlock (buffer, blocksProcessed++);
+                processor->processBlock (buffer, midi);
+                withEditors.add (buffer);
+                // About a third of a real-time block, so the editors open and close while audio runs throughout.
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
+        });
 
     for (int opening = 0; opening < openings; ++opening)
         openAndClose (*processor);

@@ -30,7 +30,8 @@ TEST (EditorSettings, StoredWidthIsReadByItsLeadingDigits)
 
 TEST (EditorSettings, FilesThatAreNotSettingsReadAsNoStoredWidth)
 {
-    for (const auto* content : { "", "windowWidth=1500", "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1500\"", "\x89PNG\r\n" })
+    for (const auto* content :
+         { "", "windowWidth=1500", "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1500\"", "\x89PNG\r\n" })
     {
         ScopedHome home;
         home.writeSettings (content);
@@ -64,7 +65,8 @@ TEST (EditorSettings, SavingTheStoredWidthAgainLeavesTheFileUntouched)
 {
     ScopedHome home;
     // Written by hand, so that any rewrite by the framework would change its bytes.
-    const juce::String handWritten = "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1500\"/><VALUE name=\"other\" val=\"kept\"/></PROPERTIES>";
+    const juce::String handWritten =
+        "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1500\"/><VALUE name=\"other\" val=\"kept\"/></PROPERTIES>";
     home.writeSettings (handWritten);
 
     EditorSettings::saveWindowWidth (1500);
@@ -91,19 +93,23 @@ TEST (EditorSettings, HostileSettingsFilesReadAsNoStoredWidth)
         { "nested 50,000 elements deep",
           [] (const juce::File& file)
           {
-              file.replaceWithText ("<PROPERTIES><VALUE name=\"windowWidth\" val=\"1500\"/>" + juce::String::repeatedString ("<a>", 50000)
+              file.replaceWithText ("<PROPERTIES><VALUE name=\"windowWidth\" val=\"1500\"/>"
+                                    + juce::String::repeatedString ("<a>", 50000)
                                     + juce::String::repeatedString ("</a>", 50000) + "</PROPERTIES>");
           },
           1200 },
         { "larger than any settings file",
           [] (const juce::File& file)
           {
-              file.replaceWithText ("<PROPERTIES><VALUE name=\"windowWidth\" val=\"1500\"/><!--" + juce::String::repeatedString ("x", 70000)
-                                    + "--></PROPERTIES>");
+              file.replaceWithText ("<PROPERTIES><VALUE name=\"windowWidth\" val=\"1500\"/><!--"
+                                    + juce::String::repeatedString ("x", 70000) + "--></PROPERTIES>");
           },
           1200 },
-        { "a pipe with no writer", [] (const juce::File& file) { ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); }, 1000 },
-        { "a link to an endless device", [] (const juce::File& file) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)); }, 1000 },
+        { "a pipe with no writer",
+          [] (const juce::File& file) { ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); }, 1000 },
+        { "a link to an endless device",
+          [] (const juce::File& file) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)); },
+          1000 },
     };
 
     for (const auto& c : cases)
@@ -126,7 +132,7 @@ TEST (EditorSettings, TheOpeningWidthFitsTheScreen)
         int stored, workAreaWidth, workAreaHeight, expected;
     };
     const Case cases[] {
-        { 2000, 2560, 1600, 2000 }, { 2000, 1024, 768, 1024 }, { 1500, 1920, 500, 1226 }, { 2000, 640, 480, 800 },
+        { 2000, 2560, 1600, 2000 }, { 2000, 1024, 768, 1024 },  { 1500, 1920, 500, 1226 }, { 2000, 640, 480, 800 },
         { 500, 2560, 1600, 800 },   { 1234, 1920, 1040, 1234 }, { 5000, 1366, 728, 1366 },
     };
 

@@ -15,8 +15,7 @@
 class ScopedHome
 {
 public:
-    ScopedHome()
-        : previousHome (std::getenv ("HOME")), previousConfig (std::getenv ("XDG_CONFIG_HOME"))
+    ScopedHome() : previousHome (std::getenv ("HOME")), previousConfig (std::getenv ("XDG_CONFIG_HOME"))
     {
         folder.createDirectory();
         setHome (folder.getFullPathName());
@@ -41,8 +40,9 @@ public:
     // The settings file as the framework writes it, holding this text as the stored width.
     void storeWidthText (const juce::String& width) const
     {
-        writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"windowWidth\" val=\"" + width
-                       + "\"/>\n</PROPERTIES>\n");
+        writeSettings (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"windowWidth\" val=\"" + width
+            + "\"/>\n</PROPERTIES>\n");
     }
 
 private:

@@ -32,7 +32,8 @@ public:
         void showNativeMenu (juce::Point<int>) const override {}
     };
 
-    std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (const juce::AudioProcessorParameter*) const override
+    std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (
+        const juce::AudioProcessorParameter*) const override
     {
         return std::make_unique<Menu>();
     }
@@ -88,7 +89,10 @@ protected:
 
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
     float plain (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
-    void setPlain (const char* id, float value) { parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value)); }
+    void setPlain (const char* id, float value)
+    {
+        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
+    }
 
     // A drag from the knob's centre straight up by the distance, with the keys held.
     void dragUp (PanelKnob& knob, int distance, juce::ModifierKeys keys = {})
@@ -142,7 +146,8 @@ TEST_F (PanelGesturesTest, ReadoutShowsTheValueOverTheCaptionCoveringNoControl)
                 if (dynamic_cast<PanelKnob*> (child) != nullptr || dynamic_cast<PanelSwitch*> (child) != nullptr
                     || child->getComponentID() == "pilotLight" || child->getComponentID() == "presetBar")
                 {
-                    EXPECT_FALSE (plate.intersects (child->getBounds())) << id << " covers " << child->getComponentID() << " at " << width;
+                    EXPECT_FALSE (plate.intersects (child->getBounds()))
+                        << id << " covers " << child->getComponentID() << " at " << width;
                 }
             }
 
@@ -179,10 +184,14 @@ TEST_F (PanelGesturesTest, TypedValuesAreReadAsTheParameterReadsThemOrChangeNoth
     };
 
     const Case cases[] = {
-        { "decay", "4", 4.0f },       { "decay", "4 s", 4.0f },   { "decay", "4.0s", 4.0f },  { "decay", " 3,5 S ", 3.5f },
-        { "input", "-3 dB", -3.0f },  { "decay", "-3 dB", {} },   { "decay", "abc", {} },     { "decay", "", {} },
-        { "decay", "1e9", 8.0f },     { "decay", "nan", {} },     { "decay", "inf", {} },     { "decay", "4 s s", {} },
-        { "decay", "4x", {} },        { "predelay", "12.5 ms", 12.5f }, { "cut80", "-10 dB", 2.0f }, { "cut80", "-5", {} },
+        { "decay", "4", 4.0f },      { "decay", "4 s", 4.0f },
+        { "decay", "4.0s", 4.0f },   { "decay", " 3,5 S ", 3.5f },
+        { "input", "-3 dB", -3.0f }, { "decay", "-3 dB", {} },
+        { "decay", "abc", {} },      { "decay", "", {} },
+        { "decay", "1e9", 8.0f },    { "decay", "nan", {} },
+        { "decay", "inf", {} },      { "decay", "4 s s", {} },
+        { "decay", "4x", {} },       { "predelay", "12.5 ms", 12.5f },
+        { "cut80", "-10 dB", 2.0f }, { "cut80", "-5", {} },
     };
 
     open();
@@ -196,12 +205,15 @@ TEST_F (PanelGesturesTest, TypedValuesAreReadAsTheParameterReadsThemOrChangeNoth
 
         EXPECT_NEAR (plain (c.id), c.result.value_or (before), 1.0e-4f) << c.id << " \"" << c.typed << "\"";
         // A value typed is one step of the history; a refused text is none, and says so.
-        EXPECT_EQ (panel().getEditHistory().getNumSteps() - stepsBefore, c.result.has_value() && *c.result != before ? 1 : 0) << c.typed;
+        EXPECT_EQ (panel().getEditHistory().getNumSteps() - stepsBefore,
+                   c.result.has_value() && *c.result != before ? 1 : 0)
+            << c.typed;
         EXPECT_EQ (readout().isVisible(), ! c.result.has_value()) << c.typed;
 
         if (! c.result.has_value())
         {
-            EXPECT_TRUE (readout().getText().contains ("not a value") || readout().getText() == "No value typed") << readout().getText();
+            EXPECT_TRUE (readout().getText().contains ("not a value") || readout().getText() == "No value typed")
+                << readout().getText();
         }
 
         // The message goes by itself; the next entry does not wait for it.
@@ -359,7 +371,9 @@ TEST_F (PanelGesturesTest, SizeStepsAndDragsNearThemLandExactlyAndAreStored)
     auto menu = panel().sizeMenu();
     EXPECT_EQ (itemTexts (menu).joinIntoString ("|"), "80 %|100 %|150 %|200 %");
 
-    const std::pair<const char*, int> steps[] = { { "150 %", 1500 }, { "80 %", 800 }, { "200 %", 2000 }, { "100 %", 1000 } };
+    const std::pair<const char*, int> steps[] = {
+        { "150 %", 1500 }, { "80 %", 800 }, { "200 %", 2000 }, { "100 %", 1000 }
+    };
 
     for (const auto& [text, width] : steps)
     {
@@ -382,12 +396,14 @@ TEST_F (PanelGesturesTest, SizeStepsAndDragsNearThemLandExactlyAndAreStored)
         std::optional<int> step;
     };
 
-    for (const auto drag : { Drag { 1001, 1000 }, Drag { 1010, 1000 }, Drag { 990, 1000 }, Drag { 1012, {} }, Drag { 988, {} },
-                             Drag { 1484, {} }, Drag { 1486, 1500 }, Drag { 806, 800 }, Drag { 1985, 2000 }, Drag { 1300, {} } })
+    for (const auto drag :
+         { Drag { 1001, 1000 }, Drag { 1010, 1000 }, Drag { 990, 1000 }, Drag { 1012, {} }, Drag { 988, {} },
+           Drag { 1484, {} }, Drag { 1486, 1500 }, Drag { 806, 800 }, Drag { 1985, 2000 }, Drag { 1300, {} } })
     {
         for (const auto height : { drag.width * 815 / 2000, drag.width * 815 / 2000 + (drag.step.has_value() ? 3 : 0) })
         {
-            editor->getConstrainer()->setBoundsForComponent (editor.get(), { 0, 0, drag.width, height }, false, false, true, true);
+            editor->getConstrainer()->setBoundsForComponent (editor.get(), { 0, 0, drag.width, height }, false, false,
+                                                             true, true);
 
             if (drag.step.has_value())
             {
@@ -412,7 +428,8 @@ TEST_F (PanelGesturesTest, UndoAndRedoRetraceThePanelsEditsButNeverTheHosts)
     auto& power = control<PanelSwitch> ("power");
     auto& bar = control<juce::Component> ("presetBar");
     const auto undoKey = key ('z', juce::ModifierKeys::commandModifier);
-    const auto redoKey = key ('z', juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier));
+    const auto redoKey =
+        key ('z', juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier));
 
     const auto decayAtStart = plain ("decay");
     const auto toneAtStart = plain ("tone");
@@ -431,7 +448,8 @@ TEST_F (PanelGesturesTest, UndoAndRedoRetraceThePanelsEditsButNeverTheHosts)
     ASSERT_FLOAT_EQ (plain ("tone"), 70.0f);
 
     // The next preset: one step for all it changed.
-    const auto next = PresetBarLayout::forSize (bar.getWidth(), bar.getHeight()).area (PresetBarZone::nextPreset).getCentre();
+    const auto next =
+        PresetBarLayout::forSize (bar.getWidth(), bar.getHeight()).area (PresetBarZone::nextPreset).getCentre();
     bar.mouseDown (mouseEventAt (bar, next, juce::ModifierKeys::leftButtonModifier));
     const auto presetTone = plain ("tone");
     ASSERT_NE (presetTone, 70.0f);
@@ -528,4 +546,3 @@ TEST_F (PanelGesturesTest, BadgeOpensTheManualInTheBundleOrElseTheWebPage)
     EXPECT_EQ (url.getLocalFile(), manual);
     bundle.getFile().deleteRecursively();
 }
-

@@ -54,7 +54,8 @@ std::vector<Frame> framesOf (const juce::Image& sheet, int columns, int rows)
     std::vector<Frame> frames;
 
     for (int index = 0; index < columns * rows; ++index)
-        frames.emplace_back (sheet, juce::Rectangle<int> (width * (index % columns), height * (index / columns), width, height));
+        frames.emplace_back (
+            sheet, juce::Rectangle<int> (width * (index % columns), height * (index / columns), width, height));
 
     return frames;
 }
@@ -218,6 +219,6 @@ TEST (Pictures, NeedleStandsUprightOnTheMiddleOfItsBottomEdge)
 
     ASSERT_GT (mass, 0.0);
     EXPECT_NEAR (sumX / mass, frame.width * 0.5, 1.5); // centred
-    EXPECT_LT (top, frame.height / 10);                 // reaches the top
-    EXPECT_GT (sumY / mass, frame.height * 0.3);        // and stands on the bottom edge
+    EXPECT_LT (top, frame.height / 10); // reaches the top
+    EXPECT_GT (sumY / mass, frame.height * 0.3); // and stands on the bottom edge
 }

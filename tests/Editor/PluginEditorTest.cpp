@@ -59,17 +59,20 @@ TEST_F (PluginEditorTest, ControlsArePlacedFromTheDesignSpaceWithExactHalvesRoun
 
     // At 1000 by 407 nearly every x and many sizes are an exact half: 91.5 becomes 92 but 332.5 becomes 332.
     const std::map<juce::String, juce::Rectangle<int>> expected {
-        { "input", { 92, 285, 90, 90 } },    { "predelay", { 212, 285, 90, 90 } },  { "decay", { 332, 285, 90, 90 } },
-        { "tone", { 452, 285, 90, 90 } },    { "spread", { 576, 285, 90, 90 } },    { "mix", { 698, 285, 90, 90 } },
-        { "output", { 818, 285, 90, 90 } },  { "cut80", { 732, 125, 48, 52 } },     { "power", { 119, 145, 38, 37 } },
-        { "character", { 180, 145, 38, 37 } }, { "vu", { 240, 145, 38, 37 } },     { "pilotLight", { 72, 144, 40, 40 } },
+        { "input", { 92, 285, 90, 90 } },   { "predelay", { 212, 285, 90, 90 } },
+        { "decay", { 332, 285, 90, 90 } },  { "tone", { 452, 285, 90, 90 } },
+        { "spread", { 576, 285, 90, 90 } }, { "mix", { 698, 285, 90, 90 } },
+        { "output", { 818, 285, 90, 90 } }, { "cut80", { 732, 125, 48, 52 } },
+        { "power", { 119, 145, 38, 37 } },  { "character", { 180, 145, 38, 37 } },
+        { "vu", { 240, 145, 38, 37 } },     { "pilotLight", { 72, 144, 40, 40 } },
         { "presetBar", { 8, 9, 984, 22 } },
     };
 
     for (const auto& [id, bounds] : expected)
     {
         EXPECT_EQ (control (id).getBounds(), bounds) << id;
-        EXPECT_LE (editor->getIndexOfChildComponent (&control (id)), editor->getIndexOfChildComponent (&control ("presetBar")))
+        EXPECT_LE (editor->getIndexOfChildComponent (&control (id)),
+                   editor->getIndexOfChildComponent (&control ("presetBar")))
             << "the preset bar lies above " << id;
     }
 }
@@ -84,7 +87,7 @@ TEST_F (PluginEditorTest, WindowOpensAtTheStoredWidthWithinItsLimits)
     };
 
     const Case cases[] = {
-        { nullptr, 1000, 407, { 332, 285, 90, 90 } },   { "500", 800, 326, { 266, 228, 72, 72 } },
+        { nullptr, 1000, 407, { 332, 285, 90, 90 } },  { "500", 800, 326, { 266, 228, 72, 72 } },
         { "2500", 2000, 815, { 665, 570, 180, 180 } }, { "1234", 1234, 502, { 410, 351, 111, 111 } },
         { "wide", 800, 326, { 266, 228, 72, 72 } },    { "1500px", 1500, 611, { 499, 427, 135, 135 } },
     };
@@ -151,10 +154,15 @@ TEST_F (PluginEditorTest, TitleBlockOpensTheDocumentationPage)
     };
 
     const Case cases[] = {
-        { 2000, 815, { 1979, 247 }, true },  { 2000, 815, { 1655, 193 }, true },  { 2000, 815, { 1980, 247 }, false },
-        { 2000, 815, { 1655, 248 }, false }, { 2000, 815, { 1654, 200 }, false }, { 2000, 815, { 1800, 192 }, false },
+        { 2000, 815, { 1979, 247 }, true },
+        { 2000, 815, { 1655, 193 }, true },
+        { 2000, 815, { 1980, 247 }, false },
+        { 2000, 815, { 1655, 248 }, false },
+        { 2000, 815, { 1654, 200 }, false },
+        { 2000, 815, { 1800, 192 }, false },
         // Half size: x 989 reads 1978, x 990 reads 1980; y 123 reads 246.3.
-        { 1000, 407, { 989, 123 }, true },   { 1000, 407, { 990, 123 }, false },
+        { 1000, 407, { 989, 123 }, true },
+        { 1000, 407, { 990, 123 }, false },
     };
 
     for (const auto& c : cases)
@@ -165,7 +173,8 @@ TEST_F (PluginEditorTest, TitleBlockOpensTheDocumentationPage)
 
         const auto event = mouseEventAt (countingPanel, c.position);
         countingPanel.mouseMove (event);
-        EXPECT_EQ (countingPanel.getMouseCursor() == juce::MouseCursor::PointingHandCursor, c.opens) << c.position.toString();
+        EXPECT_EQ (countingPanel.getMouseCursor() == juce::MouseCursor::PointingHandCursor, c.opens)
+            << c.position.toString();
 
         countingPanel.mouseDown (event);
         EXPECT_EQ (countingPanel.pagesOpened, c.opens ? 1 : 0) << c.position.toString();
@@ -225,10 +234,17 @@ TEST_F (PluginEditorTest, ControlsAnnounceTheParameterNameAndItsTextWithUnit)
     };
 
     const Case cases[] = {
-        { "input", "Input", "0.00 dB" }, { "predelay", "Predelay", "0.0 ms" }, { "decay", "Decay", "6.53 s" },
-        { "tone", "Tone", "73.6 %" },    { "spread", "Spread", "100.0 %" },    { "mix", "Mix", "71.6 %" },
-        { "output", "Output", "0.00 dB" }, { "cut80", "80Hz Cut", "-16 dB" }, { "power", "Power", "On" },
-        { "character", "Character", "On" }, { "vu", "VU", "Off" },
+        { "input", "Input", "0.00 dB" },
+        { "predelay", "Predelay", "0.0 ms" },
+        { "decay", "Decay", "6.53 s" },
+        { "tone", "Tone", "73.6 %" },
+        { "spread", "Spread", "100.0 %" },
+        { "mix", "Mix", "71.6 %" },
+        { "output", "Output", "0.00 dB" },
+        { "cut80", "80Hz Cut", "-16 dB" },
+        { "power", "Power", "On" },
+        { "character", "Character", "On" },
+        { "vu", "VU", "Off" },
     };
 
     for (const auto& c : cases)
@@ -280,7 +296,7 @@ TEST_F (PluginEditorTest, RepaintingOnlyWhatChangedGivesTheSamePixelsAsAFullRepa
         const auto windowPixels = editor->getWidth() * editor->getHeight();
         // Levels rising, swinging and falling, with the controls moving in between.
         const std::pair<float, float> levels[] = { { 0.2f, 0.05f }, { 0.2f, 0.05f }, { 0.5f, 0.001f }, { 0.01f, 0.3f },
-                                                    { 0.0f, 0.0f },  { 0.1f, 0.1f },   { 0.0f, 0.0f } };
+                                                   { 0.0f, 0.0f },  { 0.1f, 0.1f },  { 0.0f, 0.0f } };
         int tick = 0;
 
         for (const auto& [left, right] : levels)
@@ -300,7 +316,8 @@ TEST_F (PluginEditorTest, RepaintingOnlyWhatChangedGivesTheSamePixelsAsAFullRepa
             panel().timerCallback();
             const auto repainted = recorder->repaintDirtyAreas();
             EXPECT_LT (repainted, windowPixels / 8) << width << " tick " << tick;
-            EXPECT_EQ (countDifferentPixels (recorder->getImage(), renderWhole (*editor)), 0) << width << " tick " << tick;
+            EXPECT_EQ (countDifferentPixels (recorder->getImage(), renderWhole (*editor)), 0)
+                << width << " tick " << tick;
             ++tick;
         }
 
@@ -334,13 +351,17 @@ TEST_F (PluginEditorTest, AFirstOpeningLoadsDefaultButNeverOverwritesValuesAlrea
           [] (ParlottaAudioProcessor& p)
           {
               applyFactoryPreset (p.parameters, *findFactoryPreset ("Cathedral"));
-              p.parameters.getParameter ("decay")->setValueNotifyingHost (p.parameters.getParameter ("decay")->convertTo0to1 (3.0f));
+              p.parameters.getParameter ("decay")->setValueNotifyingHost (
+                  p.parameters.getParameter ("decay")->convertTo0to1 (3.0f));
               p.parameters.state.setProperty (PluginState::currentPresetProperty, "Cathedral", nullptr);
           },
           "Cathedral", 3.0f },
         { "values set before the editor ever opened",
           [] (ParlottaAudioProcessor& p)
-          { p.parameters.getParameter ("decay")->setValueNotifyingHost (p.parameters.getParameter ("decay")->convertTo0to1 (1.5f)); },
+          {
+              p.parameters.getParameter ("decay")->setValueNotifyingHost (
+                  p.parameters.getParameter ("decay")->convertTo0to1 (1.5f));
+          },
           "", 1.5f },
     };
 
@@ -349,7 +370,9 @@ TEST_F (PluginEditorTest, AFirstOpeningLoadsDefaultButNeverOverwritesValuesAlrea
         ParlottaAudioProcessor caseProcessor;
         c.setUp (caseProcessor);
         const std::unique_ptr<juce::AudioProcessorEditor> caseEditor (caseProcessor.createEditorIfNeeded());
-        EXPECT_EQ (caseProcessor.parameters.state.getProperty (PluginState::currentPresetProperty).toString(), c.presetAfter) << c.name;
+        EXPECT_EQ (caseProcessor.parameters.state.getProperty (PluginState::currentPresetProperty).toString(),
+                   c.presetAfter)
+            << c.name;
         EXPECT_NEAR (caseProcessor.parameters.getRawParameterValue ("decay")->load(), c.decayAfter, 1.0e-4f) << c.name;
     }
 }

@@ -37,7 +37,8 @@ int drawnFrame (int width, int height, Draw&& draw)
 int knobFrame (SpriteKnobLookAndFeel& look, float position)
 {
     juce::Slider slider;
-    return drawnFrame (90, 90, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 90, 90, position, 0.0f, 1.0f, slider); });
+    return drawnFrame (
+        90, 90, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 90, 90, position, 0.0f, 1.0f, slider); });
 }
 } // namespace
 
@@ -47,8 +48,8 @@ TEST (SpriteControls, KnobShowsTheNearestFrameWithHalvesToEven)
     knob.setSprite (numberedSheet (5, 5, 180, 180), 5, 5, 24);
 
     const std::pair<float, int> cases[] = {
-        { 0.0f, 0 }, { 0.02f, 0 }, { 0.0625f, 2 }, { 0.1875f, 4 }, { 0.5f, 12 }, { 1.0f, 24 },
-        { -0.5f, 0 }, { 1.5f, 24 }, // beyond the range: the end frames
+        { 0.0f, 0 },  { 0.02f, 0 }, { 0.0625f, 2 }, { 0.1875f, 4 },
+        { 0.5f, 12 }, { 1.0f, 24 }, { -0.5f, 0 },   { 1.5f, 24 }, // beyond the range: the end frames
     };
 
     for (const auto& [position, frame] : cases)
@@ -77,7 +78,10 @@ TEST (SpriteControls, SheetsThatCannotBeDrawnDrawNothing)
     SpriteButtonLookAndFeel toggleWithoutPicture;
     juce::ToggleButton button;
     button.setSize (75, 75);
-    EXPECT_EQ (drawnFrame (75, 75, [&] (juce::Graphics& g) { toggleWithoutPicture.drawToggleButton (g, button, false, false); }), -1);
+    EXPECT_EQ (drawnFrame (75, 75,
+                           [&] (juce::Graphics& g)
+                           { toggleWithoutPicture.drawToggleButton (g, button, false, false); }),
+               -1);
 
     PilotLight lampWithoutPicture;
     lampWithoutPicture.setSize (81, 81);
@@ -100,7 +104,9 @@ TEST (SpriteControls, ToggleShowsTheLeftFrameWhenOnAndLampTheRightFrameWhenLit)
     {
         button.setToggleState (on, juce::dontSendNotification);
         lamp.setLit (on);
-        EXPECT_EQ (drawnFrame (40, 40, [&] (juce::Graphics& g) { toggleLook.drawToggleButton (g, button, true, true); }), on ? 0 : 1);
+        EXPECT_EQ (
+            drawnFrame (40, 40, [&] (juce::Graphics& g) { toggleLook.drawToggleButton (g, button, true, true); }),
+            on ? 0 : 1);
         EXPECT_EQ (drawnFrame (40, 40, [&] (juce::Graphics& g) { lamp.paint (g); }), on ? 1 : 0);
         EXPECT_EQ (lamp.isLit(), on);
     }
@@ -139,7 +145,10 @@ TEST (SpriteControls, WheelSwitchesTheToggleUpOnDownOffAndNeverScrollsItsParent)
         parent.addAndMakeVisible (button);
         button.setToggleState (c.before, juce::dontSendNotification);
         int clicks = 0;
-        button.onClick = [&clicks] { ++clicks; };
+        button.onClick = [&clicks]
+        {
+            ++clicks;
+        };
 
         button.mouseWheelMove (mouseEventAt (button, {}), wheelDelta (c.deltaY, c.deltaX));
 
@@ -155,8 +164,16 @@ TEST (SpriteControls, LampRepaintsOnlyWhenItsStateChanges)
     struct RepaintRecorder : juce::CachedComponentImage
     {
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++repaints; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
+        bool invalidateAll() override
+        {
+            ++repaints;
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++repaints;
+            return true;
+        }
         void releaseResources() override {}
         int repaints = 0;
     };

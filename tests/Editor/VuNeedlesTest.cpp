@@ -38,9 +38,17 @@ juce::Rectangle<int> drawnArea (float angle, int width, int height, int minimumA
 TEST (VuNeedles, LevelsMapOntoTheVuScale)
 {
     const std::pair<float, float> cases[] = {
-        { 1.0f, 0.93f },        { 0.5f, 0.93f },    { 0.3163f, 0.93f },    { 0.1995262f, 0.525f },
-        { 0.1f, -0.1268f },     { 0.01f, -0.6242f }, { 0.001f, -0.8854f }, { 0.0001f, -0.93f },
-        { 0.0f, -0.93f },       { -0.5f, -0.93f },  { std::numeric_limits<float>::quiet_NaN(), -0.93f },
+        { 1.0f, 0.93f },
+        { 0.5f, 0.93f },
+        { 0.3163f, 0.93f },
+        { 0.1995262f, 0.525f },
+        { 0.1f, -0.1268f },
+        { 0.01f, -0.6242f },
+        { 0.001f, -0.8854f },
+        { 0.0001f, -0.93f },
+        { 0.0f, -0.93f },
+        { -0.5f, -0.93f },
+        { std::numeric_limits<float>::quiet_NaN(), -0.93f },
         { std::numeric_limits<float>::infinity(), 0.93f },
     };
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #if defined(__GLIBC__)
- #include <malloc.h>
+#include <malloc.h>
 #endif
 
 namespace
@@ -75,16 +75,16 @@ TEST (HostAbuse, UnsupportedSampleRatesPassTheAudioThrough)
     {
         SCOPED_TRACE (rate);
         RawVst3Plugin plugin (rawModule());
-       #if defined(__GLIBC__)
+#if defined(__GLIBC__)
         const auto before = mallinfo2();
-       #endif
+#endif
         plugin.setupProcessing (rate, testBlockSize);
         plugin.setActive (true);
         plugin.setProcessing (true);
-       #if defined(__GLIBC__)
+#if defined(__GLIBC__)
         const auto after = mallinfo2();
         EXPECT_LT (after.uordblks + after.hblkhd, before.uordblks + before.hblkhd + 8 * 1024 * 1024);
-       #endif
+#endif
         EXPECT_EQ (processed (plugin, input), input);
         plugin.tailSamples();
     }
@@ -164,14 +164,16 @@ TEST (HostAbuse, AnyRateBlockLengthAndAutomationKeepTheOutputFiniteAndBounded)
         {
             std::vector<Change> changes;
             for (auto number : numbers)
-                changes.push_back ({ number, random() % 4 == 0 ? oddValues[random() % std::size (oddValues)] : anyValue (random) });
+                changes.push_back (
+                    { number, random() % 4 == 0 ? oddValues[random() % std::size (oddValues)] : anyValue (random) });
 
             const int length = block % 8 == 0 ? 0 : 1 + (int) (random() % maxBlock);
             auto audio = noiseBlock (length, (unsigned) block, 1.0f);
 
             if (block % 2 == 0)
             {
-                ASSERT_TRUE (plugin->process (audio.channels(), audio.channels(), length, changes.data(), (int) changes.size()));
+                ASSERT_TRUE (
+                    plugin->process (audio.channels(), audio.channels(), length, changes.data(), (int) changes.size()));
             }
             else
             {
@@ -187,7 +189,8 @@ TEST (HostAbuse, AnyRateBlockLengthAndAutomationKeepTheOutputFiniteAndBounded)
 TEST (HostAbuse, InputBurstsOfNonFiniteHugeAndSubnormalSamplesLeaveTheNextBlockFinite)
 {
     const float bursts[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity(), 1.0e30f, std::numeric_limits<float>::denorm_min() };
+                             -std::numeric_limits<float>::infinity(), 1.0e30f,
+                             std::numeric_limits<float>::denorm_min() };
 
     for (float burst : bursts)
     {
@@ -235,15 +238,17 @@ TEST (HostAbuse, StateSavedAndRestoredOnAnotherThreadWhileAudioRuns)
     const auto initial = plugin->componentState();
     std::atomic<bool> stop { false }, allFinite { true };
 
-    std::thread audio ([&]
-    {
-        for (unsigned block = 0; ! stop; ++block)
-            if (! processed (*plugin, noiseBlock (testBlockSize, block)).isFinite())
-                allFinite = false;
-    });
+    std::thread audio (
+        [&]
+        {
+            for (unsigned block = 0; ! stop; ++block)
+                if (! processed (*plugin, noiseBlock (testBlockSize, block)).isFinite())
+                    allFinite = false;
+        });
 
     auto other = runningPlugin();
-    processed (*other, noiseBlock (64, 2), { { other->parameterNumber ("decay"), 0.9 }, { other->parameterNumber ("mix"), 0.1 } });
+    processed (*other, noiseBlock (64, 2),
+               { { other->parameterNumber ("decay"), 0.9 }, { other->parameterNumber ("mix"), 0.1 } });
     const auto changed = other->componentState();
 
     for (int i = 0; i < 200; ++i)

@@ -16,7 +16,10 @@ constexpr int testBlockSize = 512;
 class LoadedPluginTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { plugin = std::make_unique<HostedPlugin> (bundlePath, testSampleRate, testBlockSize); }
+    static void SetUpTestSuite()
+    {
+        plugin = std::make_unique<HostedPlugin> (bundlePath, testSampleRate, testBlockSize);
+    }
     static void TearDownTestSuite() { plugin.reset(); }
 
     void SetUp() override { ASSERT_NE (plugin, nullptr) << "the bundle did not load: " << bundlePath; }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #ifndef _WIN32
- #include <sys/stat.h>
- #include <sys/wait.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #endif
 
 namespace
@@ -85,8 +85,8 @@ std::string shellQuoted (const fs::path& path) { return "\"" + path.string() + "
 // own, so that no settings file of the user's decides the editor's width.
 std::string inVirtualDisplay (const fs::path& home, const std::string& screen = "1280x1024x24")
 {
-    return "HOME=" + shellQuoted (home) + " XDG_CONFIG_HOME=" + shellQuoted (home / ".config") + " PARLOTTA_SCREEN=" + screen
-           + " \"" + PARLOTTA_WITH_DISPLAY + "\" ";
+    return "HOME=" + shellQuoted (home) + " XDG_CONFIG_HOME=" + shellQuoted (home / ".config")
+           + " PARLOTTA_SCREEN=" + screen + " \"" + PARLOTTA_WITH_DISPLAY + "\" ";
 }
 #endif
 
@@ -183,8 +183,10 @@ TEST_F (HostToolTest, ArgumentsAreReadWhereverTheyStand)
         { "state-load --set mix=1 " + bundle + " " + state, 2, "unknown option --set" },
         { "render " + bundle + " --signal sine --out", 2, "--out needs a value" },
         { "editor " + bundle + " --width 900 --width 1000", 2, "--width is given more than once" },
-        { "render " + bundle + " --signal sine --seconds 1 --seconds 2 --out x.wav", 2, "--seconds is given more than once" },
-        { "render " + bundle + " --signal sine --out x.wav -- extra", 2, "expected 1 argument(s) before the options, got 2" },
+        { "render " + bundle + " --signal sine --seconds 1 --seconds 2 --out x.wav", 2,
+          "--seconds is given more than once" },
+        { "render " + bundle + " --signal sine --out x.wav -- extra", 2,
+          "expected 1 argument(s) before the options, got 2" },
         { "state-save --set mix=12 " + bundle + " --set=power=Off " + state, 0, "set power = Off" },
     };
 
@@ -208,14 +210,19 @@ TEST_F (HostToolTest, HelpListsEachCommandAndItsOptions)
     };
 
     const Case cases[] = {
-        { "--help", { "Usage: parlotta-host", "info", "render", "state-save", "state-load", "editor", "bench", "IDs: input", "Exit status" } },
+        { "--help",
+          { "Usage: parlotta-host", "info", "render", "state-save", "state-load", "editor", "bench", "IDs: input",
+            "Exit status" } },
         { "help", { "Usage: parlotta-host", "render", "bench" } },
         { "info --help", { "Usage: parlotta-host info [OPTIONS] BUNDLE" } },
-        { "render --help", { "Usage: parlotta-host render [OPTIONS] BUNDLE", "--in FILE.wav", "--signal NAME", "--seconds S", "--out FILE.wav",
-                             "--rate HZ", "--block N", "--preset NAME", "--set ID=VALUE", "--tail S", "IDs: input" } },
+        { "render --help",
+          { "Usage: parlotta-host render [OPTIONS] BUNDLE", "--in FILE.wav", "--signal NAME", "--seconds S",
+            "--out FILE.wav", "--rate HZ", "--block N", "--preset NAME", "--set ID=VALUE", "--tail S", "IDs: input" } },
         { "state-save -h", { "Usage: parlotta-host state-save [OPTIONS] BUNDLE FILE", "--set ID=VALUE" } },
         { "state-load --help", { "Usage: parlotta-host state-load [OPTIONS] BUNDLE FILE" } },
-        { "editor --help", { "Usage: parlotta-host editor [OPTIONS] BUNDLE", "--screenshot FILE.png", "--seconds S", "--width W", "--scale F" } },
+        { "editor --help",
+          { "Usage: parlotta-host editor [OPTIONS] BUNDLE", "--screenshot FILE.png", "--seconds S", "--width W",
+            "--scale F" } },
         { "bench --help", { "Usage: parlotta-host bench [OPTIONS] BUNDLE", "--rate HZ", "--block N", "--passes N" } },
         // Help comes before the arguments are checked.
         { "render --help --no-such-option", { "Usage: parlotta-host render" } },
@@ -227,7 +234,8 @@ TEST_F (HostToolTest, HelpListsEachCommandAndItsOptions)
         EXPECT_EQ (run.exitCode, 0) << c.arguments << '\n' << run.output;
 
         for (const auto& expected : c.expected)
-            EXPECT_NE (run.output.find (expected), std::string::npos) << c.arguments << ": " << expected << '\n' << run.output;
+            EXPECT_NE (run.output.find (expected), std::string::npos) << c.arguments << ": " << expected << '\n'
+                                                                      << run.output;
     }
 
     // A command's help is its own: the render options are not in the editor's.
@@ -235,11 +243,20 @@ TEST_F (HostToolTest, HelpListsEachCommandAndItsOptions)
 }
 
 // A WAV file whose header says what the test wants, with as many data bytes as given.
-std::string wavBytes (std::uint16_t channels, std::uint32_t rate, std::uint32_t declaredDataBytes, std::size_t dataBytes)
+std::string wavBytes (std::uint16_t channels, std::uint32_t rate, std::uint32_t declaredDataBytes,
+                      std::size_t dataBytes)
 {
     std::string bytes;
-    const auto put32 = [&bytes] (std::uint32_t value) { for (int i = 0; i < 4; ++i) bytes += (char) (value >> (8 * i)); };
-    const auto put16 = [&bytes] (std::uint16_t value) { bytes += (char) value; bytes += (char) (value >> 8); };
+    const auto put32 = [&bytes] (std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes += (char) (value >> (8 * i));
+    };
+    const auto put16 = [&bytes] (std::uint16_t value)
+    {
+        bytes += (char) value;
+        bytes += (char) (value >> 8);
+    };
 
     bytes += "RIFF";
     put32 (36 + declaredDataBytes);
@@ -277,12 +294,18 @@ TEST_F (HostToolTest, BadHeadersAndNumbersAreRefusedWithAMessage)
     };
 
     const Case cases[] = {
-        { "render " + bundle + writeWav ("channels.wav", wavBytes (65535, 48000, 4, 4)) + out, 1, "gives -1 channels; 1 to 64 are read" },
-        { "render " + bundle + writeWav ("slow.wav", wavBytes (2, 2, 4, 4)) + out, 1, "a sample rate of 2 Hz; 8000 to 768000 Hz" },
-        { "render " + bundle + writeWav ("fast.wav", wavBytes (2, 1000000, 4, 4)) + out, 1, "a sample rate of 1000000 Hz; 8000 to 768000 Hz" },
-        { "render " + bundle + writeWav ("truncated.wav", wavBytes (2, 48000, 19200, 1001)) + out, 1, "gives 4800 frames, more than the file holds" },
-        { "render " + bundle + " --signal sine --rate 0.5" + out, 2, "--rate takes a sample rate from 8000 to 768000 Hz" },
-        { "render " + bundle + " --signal sine --rate 4294967296" + out, 2, "--rate takes a sample rate from 8000 to 768000 Hz" },
+        { "render " + bundle + writeWav ("channels.wav", wavBytes (65535, 48000, 4, 4)) + out, 1,
+          "gives -1 channels; 1 to 64 are read" },
+        { "render " + bundle + writeWav ("slow.wav", wavBytes (2, 2, 4, 4)) + out, 1,
+          "a sample rate of 2 Hz; 8000 to 768000 Hz" },
+        { "render " + bundle + writeWav ("fast.wav", wavBytes (2, 1000000, 4, 4)) + out, 1,
+          "a sample rate of 1000000 Hz; 8000 to 768000 Hz" },
+        { "render " + bundle + writeWav ("truncated.wav", wavBytes (2, 48000, 19200, 1001)) + out, 1,
+          "gives 4800 frames, more than the file holds" },
+        { "render " + bundle + " --signal sine --rate 0.5" + out, 2,
+          "--rate takes a sample rate from 8000 to 768000 Hz" },
+        { "render " + bundle + " --signal sine --rate 4294967296" + out, 2,
+          "--rate takes a sample rate from 8000 to 768000 Hz" },
         { "render " + bundle + " --signal sine --seconds 1e9" + out, 2, "--seconds takes at most 600 seconds" },
         { "render " + bundle + " --signal sine --tail 3000" + out, 2, "--tail takes at most 600 seconds" },
         { "bench " + bundle + " --rate 100", 2, "--rate takes a sample rate" },
@@ -316,12 +339,15 @@ TEST_F (HostToolTest, OnlyRegularFilesAreReadOrReplaced)
     };
 
     const Case cases[] = {
-        { "render " + bundle + " --in " + shellQuoted (pipe) + " --out " + shellQuoted (folder / "out.wav"), "not a regular file" },
+        { "render " + bundle + " --in " + shellQuoted (pipe) + " --out " + shellQuoted (folder / "out.wav"),
+          "not a regular file" },
         { "state-load " + bundle + " " + shellQuoted (pipe), "not a regular file" },
         { "state-load " + bundle + " /dev/zero", "not a regular file" },
         { "render " + bundle + " --signal impulse --out " + shellQuoted (pipe), "not a regular file, so not replaced" },
-        { "render " + bundle + " --signal impulse --out " + shellQuoted (folder / "folder.wav"), "not a regular file, so not replaced" },
-        { "render " + bundle + " --signal impulse --out " + shellQuoted (folder / "link.wav"), "not a regular file, so not replaced" },
+        { "render " + bundle + " --signal impulse --out " + shellQuoted (folder / "folder.wav"),
+          "not a regular file, so not replaced" },
+        { "render " + bundle + " --signal impulse --out " + shellQuoted (folder / "link.wav"),
+          "not a regular file, so not replaced" },
         { "state-save " + bundle + " " + shellQuoted (folder / "link.wav"), "not a regular file, so not replaced" },
     };
 
@@ -355,8 +381,10 @@ TEST_F (HostToolTest, InfoListsWhatAHostSees)
 TEST_F (HostToolTest, RendersTheInputAndTheTailToFloatWav)
 {
     const auto out = folder / "impulse.wav";
-    const auto run = runTool ("render " + shellQuoted (bundlePath) + " --signal impulse --seconds 0.5 --tail 0.25 --rate 44100 --block 100"
-                              " --preset Cathedral --set mix=20 --out " + shellQuoted (out));
+    const auto run = runTool ("render " + shellQuoted (bundlePath)
+                              + " --signal impulse --seconds 0.5 --tail 0.25 --rate 44100 --block 100"
+                                " --preset Cathedral --set mix=20 --out "
+                              + shellQuoted (out));
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_NE (run.output.find ("decay=8.00"), std::string::npos) << run.output;
@@ -398,7 +426,7 @@ TEST_F (HostToolTest, BenchTimesThePlugInAndTheFrameworkReverbOnFourSignals)
             EXPECT_EQ (unit + referenceUnit, "nsns") << line;
             EXPECT_GT (plugin, 0.0) << line;
             EXPECT_GT (reference, 0.0) << line;
-            EXPECT_NEAR (ratio, plugin / reference, 0.06 * ratio + 0.001) << line;   // the figures are rounded
+            EXPECT_NEAR (ratio, plugin / reference, 0.06 * ratio + 0.001) << line; // the figures are rounded
         }
 
         EXPECT_TRUE (found) << name << '\n' << run.output;
@@ -408,7 +436,8 @@ TEST_F (HostToolTest, BenchTimesThePlugInAndTheFrameworkReverbOnFourSignals)
 TEST_F (HostToolTest, StateSavedWithSettingsLoadsBack)
 {
     const auto state = shellQuoted (folder / "settings.state");
-    const auto saved = runTool ("state-save " + shellQuoted (bundlePath) + " " + state + " --set mix=12 --set cut80=-10 --set power=Off");
+    const auto saved = runTool ("state-save " + shellQuoted (bundlePath) + " " + state
+                                + " --set mix=12 --set cut80=-10 --set power=Off");
 
     ASSERT_EQ (saved.exitCode, 0) << saved.output;
 
@@ -416,7 +445,9 @@ TEST_F (HostToolTest, StateSavedWithSettingsLoadsBack)
 
     ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
 
-    const std::pair<const char*, const char*> expectedValues[] = { { "mix", "12.0" }, { "cut80", "-10" }, { "power", "Off" } };
+    const std::pair<const char*, const char*> expectedValues[] = { { "mix", "12.0" },
+                                                                   { "cut80", "-10" },
+                                                                   { "power", "Off" } };
 
     for (const auto& [id, text] : expectedValues)
     {
@@ -432,7 +463,8 @@ TEST_F (HostToolTest, StateSavedWithSettingsLoadsBack)
 TEST_F (HostToolTest, EditorOpensInAWindowAndItsScreenshotShowsTheControls)
 {
     const auto screenshot = folder / "editor.png";
-    const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --screenshot " + shellQuoted (screenshot), inVirtualDisplay (folder / "home"));
+    const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --screenshot " + shellQuoted (screenshot),
+                              inVirtualDisplay (folder / "home"));
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
@@ -456,7 +488,8 @@ TEST_F (HostToolTest, EditorOpensAtTheGivenWidthAndPutsTheUsersSettingsBack)
     const auto home = folder / "home";
     const auto settings = home / ".config" / "Quorvane" / "Parlotta.settings";
     fs::create_directories (settings.parent_path());
-    const std::string usersSettings = "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1234\"/><VALUE name=\"other\" val=\"1\"/></PROPERTIES>";
+    const std::string usersSettings =
+        "<PROPERTIES><VALUE name=\"windowWidth\" val=\"1234\"/><VALUE name=\"other\" val=\"1\"/></PROPERTIES>";
     std::ofstream (settings) << usersSettings;
 
     const auto launcher = inVirtualDisplay (home, "2560x1600x24");
@@ -471,7 +504,9 @@ TEST_F (HostToolTest, EditorOpensAtTheGivenWidthAndPutsTheUsersSettingsBack)
                                   launcher);
 
         ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_NE (run.output.find ("editor: " + std::to_string (width) + " x " + std::to_string (height)), std::string::npos) << run.output;
+        EXPECT_NE (run.output.find ("editor: " + std::to_string (width) + " x " + std::to_string (height)),
+                   std::string::npos)
+            << run.output;
 
         const auto image = readImageFile (screenshot.string());
         EXPECT_EQ (image.width, width);
@@ -501,7 +536,8 @@ TEST_F (HostToolTest, AnInterruptedEditorPutsTheUsersSettingsBack)
 
     for (const auto* signalName : { "INT", "TERM" })
     {
-        std::ofstream (script) << "\"" << PARLOTTA_HOST_TOOL << "\" editor " << shellQuoted (bundlePath) << " --width 1500 --seconds 30 &\n"
+        std::ofstream (script) << "\"" << PARLOTTA_HOST_TOOL << "\" editor " << shellQuoted (bundlePath)
+                               << " --width 1500 --seconds 30 &\n"
                                << "tool=$!\n"
                                << "for i in $(seq 400); do grep -q 'val=\"1500\"' " << shellQuoted (settings)
                                << " 2>/dev/null && break; sleep 0.05; done\n"
@@ -521,7 +557,8 @@ TEST_F (HostToolTest, AnInterruptedEditorPutsTheUsersSettingsBack)
 
             std::string output;
 
-            if (auto* pipe = startCommand (inVirtualDisplay (home, "2560x1600x24") + "sh " + shellQuoted (script) + " 2>&1"))
+            if (auto* pipe =
+                    startCommand (inVirtualDisplay (home, "2560x1600x24") + "sh " + shellQuoted (script) + " 2>&1"))
             {
                 char chunk[4096];
 
@@ -534,7 +571,9 @@ TEST_F (HostToolTest, AnInterruptedEditorPutsTheUsersSettingsBack)
             if (userHadSettings)
             {
                 std::ifstream stream (settings);
-                EXPECT_EQ (std::string (std::istreambuf_iterator<char> (stream), {}), usersSettings) << signalName << '\n' << output;
+                EXPECT_EQ (std::string (std::istreambuf_iterator<char> (stream), {}), usersSettings)
+                    << signalName << '\n'
+                    << output;
             }
             else
             {
@@ -573,7 +612,8 @@ namespace
 {
 double greyOf (std::uint32_t pixel)
 {
-    return 0.299 * (double) ((pixel >> 16) & 0xff) + 0.587 * (double) ((pixel >> 8) & 0xff) + 0.114 * (double) (pixel & 0xff);
+    return 0.299 * (double) ((pixel >> 16) & 0xff) + 0.587 * (double) ((pixel >> 8) & 0xff)
+           + 0.114 * (double) (pixel & 0xff);
 }
 
 // The detail in a picture: the mean difference in grey between neighbouring pixels, across and down. A picture
@@ -603,8 +643,9 @@ ImageData stretched (const ImageData& image, int width, int height)
             const auto sy = std::clamp (((double) y + 0.5) * image.height / height - 0.5, 0.0, image.height - 1.001);
             const auto x0 = (int) sx, y0 = (int) sy;
             const auto fx = sx - x0, fy = sy - y0;
-            const auto grey = (1 - fy) * ((1 - fx) * greyOf (image.at (x0, y0)) + fx * greyOf (image.at (x0 + 1, y0)))
-                              + fy * ((1 - fx) * greyOf (image.at (x0, y0 + 1)) + fx * greyOf (image.at (x0 + 1, y0 + 1)));
+            const auto grey =
+                (1 - fy) * ((1 - fx) * greyOf (image.at (x0, y0)) + fx * greyOf (image.at (x0 + 1, y0)))
+                + fy * ((1 - fx) * greyOf (image.at (x0, y0 + 1)) + fx * greyOf (image.at (x0 + 1, y0 + 1)));
             const auto level = (std::uint32_t) std::lround (grey);
             result.pixels[(std::size_t) (y * width + x)] = 0xff000000u | (level << 16) | (level << 8) | level;
         }
@@ -622,9 +663,11 @@ TEST_F (HostToolTest, ContentScaleGivesAPanelAsSharpAsOneDrawnAtThatSize)
 
     const auto screenshot = [&] (int width, double scale)
     {
-        const auto file = fs::temp_directory_path() / ("parlotta-editor-" + std::to_string (width) + "-at-" + std::to_string ((int) (scale * 100)) + ".png");
-        const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --width " + std::to_string (width) + " --scale "
-                                      + std::to_string (scale) + " --screenshot " + shellQuoted (file),
+        const auto file =
+            fs::temp_directory_path()
+            / ("parlotta-editor-" + std::to_string (width) + "-at-" + std::to_string ((int) (scale * 100)) + ".png");
+        const auto run = runTool ("editor " + shellQuoted (bundlePath) + " --width " + std::to_string (width)
+                                      + " --scale " + std::to_string (scale) + " --screenshot " + shellQuoted (file),
                                   launcher);
         EXPECT_EQ (run.exitCode, 0) << run.output;
         return readImageFile (file.string());
@@ -665,15 +708,18 @@ TEST_F (HostToolTest, BadgeOpensTheManualOfTheLoadedBundle)
                            << "eval $(xdotool getwindowgeometry --shell \"$window\")\n"
                            << "sleep 1\n"
                            << "xdotool mousemove $((X + 908)) $((Y + 110)) click 1\n"
-                           << "for i in $(seq 100); do [ -s " << shellQuoted (opened) << " ] && break; sleep 0.1; done\n"
+                           << "for i in $(seq 100); do [ -s " << shellQuoted (opened)
+                           << " ] && break; sleep 0.1; done\n"
                            << "kill $tool; wait $tool\n";
 
-    const auto launcher = "PATH=" + shellQuoted (browser.parent_path()) + ":\"$PATH\" " + inVirtualDisplay (folder / "home");
+    const auto launcher =
+        "PATH=" + shellQuoted (browser.parent_path()) + ":\"$PATH\" " + inVirtualDisplay (folder / "home");
 
     const auto clickBadge = [&] (const fs::path& bundle)
     {
         fs::remove (opened);
-        std::system ((launcher + "sh " + shellQuoted (script) + " " + shellQuoted (bundle) + " >/dev/null 2>&1").c_str());
+        std::system (
+            (launcher + "sh " + shellQuoted (script) + " " + shellQuoted (bundle) + " >/dev/null 2>&1").c_str());
         std::ifstream stream (opened);
         std::string line;
         std::getline (stream, line);

@@ -130,7 +130,8 @@ TEST_F (HostedEditorTest, AutomationMovesTheKnobAndPowerOffDarkensTheLamp)
     // One tick, with room for a busy machine.
     editor->run (3 * timerTick);
     const auto powerOff = editor->screenshot();
-    EXPECT_LT (meanBrightness (powerOff, pilotLampGlass, width, height), meanBrightness (knobMoved, pilotLampGlass, width, height) * 0.8);
+    EXPECT_LT (meanBrightness (powerOff, pilotLampGlass, width, height),
+               meanBrightness (knobMoved, pilotLampGlass, width, height) * 0.8);
 
     plugin->setParameterText ("power", "On");
     editor->run (3 * timerTick);
@@ -147,11 +148,13 @@ TEST_F (HostedEditorTest, AReopenedWindowStillShowsAnEditOfTheUserPreset)
                                R"(<PARAM id="output" value="0.0"/><PARAM id="cut80" value="1.0"/>)"
                                R"(<PARAM id="character" value="1.0"/><PARAM id="vu" value="0.0"/>)"
                                R"(<PARAM id="power" value="1.0"/>)";
-    const auto snapshot = R"(<?xml version="1.0" encoding="UTF-8"?><Parlotta currentPreset="Mine">)" + values + "</Parlotta>";
+    const auto snapshot =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Parlotta currentPreset="Mine">)" + values + "</Parlotta>";
     const auto store = home / ".config" / "Quorvane" / "Parlotta-presets.xml";
     fs::create_directories (store.parent_path());
     std::ofstream (store) << R"(<UserPresets><Preset name="Mine" state=")"
-                          << std::regex_replace (std::regex_replace (snapshot, std::regex ("<"), "&lt;"), std::regex ("\""), "&quot;")
+                          << std::regex_replace (std::regex_replace (snapshot, std::regex ("<"), "&lt;"),
+                                                 std::regex ("\""), "&quot;")
                           << R"("/></UserPresets>)";
     plugin->setComponentState (pluginStateBlob (snapshot));
 

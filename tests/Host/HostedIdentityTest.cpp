@@ -7,7 +7,7 @@ namespace
 constexpr std::uint32_t fourCharCode (const char (&code)[5])
 {
     return static_cast<std::uint32_t> (code[0]) << 24 | static_cast<std::uint32_t> (code[1]) << 16
-         | static_cast<std::uint32_t> (code[2]) << 8 | static_cast<std::uint32_t> (code[3]);
+           | static_cast<std::uint32_t> (code[2]) << 8 | static_cast<std::uint32_t> (code[3]);
 }
 
 // Hosts identify the module by a hash of its 16-byte class ID, which the VST3 wrapper builds from a fixed
@@ -61,7 +61,8 @@ TEST_F (HostedIdentityTest, AcceptsStereoToStereoOnly)
     ASSERT_FALSE (checks.empty());
 
     for (const auto& check : checks)
-        EXPECT_EQ (check.accepted, check.input == "Stereo" && check.output == "Stereo") << check.input << " -> " << check.output;
+        EXPECT_EQ (check.accepted, check.input == "Stereo" && check.output == "Stereo")
+            << check.input << " -> " << check.output;
 }
 
 TEST_F (HostedIdentityTest, ReportsTailLatencyAndItsSingleProgram)

@@ -27,11 +27,16 @@ struct ExpectedParameter
 };
 
 const ExpectedParameter expectedParameters[] = {
-    { "input", "Input", "0.00", continuous },     { "predelay", "Predelay", "0.0", continuous },
-    { "decay", "Decay", "2.50", continuous },     { "tone", "Tone", "50.0", continuous },
-    { "spread", "Spread", "100.0", continuous },  { "mix", "Mix", "35.0", continuous },
-    { "output", "Output", "0.00", continuous },   { "cut80", "80Hz Cut", "0", 4 },
-    { "character", "Character", "On", 2 },        { "vu", "VU", "Off", 2 },
+    { "input", "Input", "0.00", continuous },
+    { "predelay", "Predelay", "0.0", continuous },
+    { "decay", "Decay", "2.50", continuous },
+    { "tone", "Tone", "50.0", continuous },
+    { "spread", "Spread", "100.0", continuous },
+    { "mix", "Mix", "35.0", continuous },
+    { "output", "Output", "0.00", continuous },
+    { "cut80", "80Hz Cut", "0", 4 },
+    { "character", "Character", "On", 2 },
+    { "vu", "VU", "Off", 2 },
     { "power", "Power", "On", 2 },
 };
 
@@ -89,9 +94,9 @@ TEST_F (HostedParameterValueTest, HostValuesShowAsThePluginsText)
     };
 
     const Case cases[] = {
-        { "cut80", 0.0f, "0" },         { "cut80", 1.0f / 3.0f, "-4" }, { "cut80", 2.0f / 3.0f, "-10" },
-        { "cut80", 1.0f, "-16" },       { "decay", 0.0f, "0.50" },      { "decay", 1.0f, "8.00" },
-        { "input", 0.5f, "0.00" },      { "mix", 0.1234f, "12.3" },     { "power", 0.0f, "Off" },
+        { "cut80", 0.0f, "0" },    { "cut80", 1.0f / 3.0f, "-4" }, { "cut80", 2.0f / 3.0f, "-10" },
+        { "cut80", 1.0f, "-16" },  { "decay", 0.0f, "0.50" },      { "decay", 1.0f, "8.00" },
+        { "input", 0.5f, "0.00" }, { "mix", 0.1234f, "12.3" },     { "power", 0.0f, "Off" },
     };
 
     for (const auto& c : cases)
@@ -111,8 +116,8 @@ TEST_F (HostedParameterValueTest, TextSetsTheValueItNames)
     };
 
     const Case cases[] = {
-        { "mix", "12", "12.0" },     { "decay", "20", "8.00" }, { "predelay", "-5", "0.0" }, { "cut80", "-10", "-10" },
-        { "power", "Off", "Off" },   { "power", "on", "On" },   { "bypass", "On", "On" },    { "bypass", "Off", "Off" },
+        { "mix", "12", "12.0" },   { "decay", "20", "8.00" }, { "predelay", "-5", "0.0" }, { "cut80", "-10", "-10" },
+        { "power", "Off", "Off" }, { "power", "on", "On" },   { "bypass", "On", "On" },    { "bypass", "Off", "Off" },
     };
 
     for (const auto& c : cases)

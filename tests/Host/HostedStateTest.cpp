@@ -18,16 +18,17 @@ const std::string nonDefaultStateXml = R"(<?xml version="1.0" encoding="UTF-8"?>
                                        R"(<PARAM id="power" value="0.0"/></Parlotta>)";
 
 const std::pair<const char*, const char*> nonDefaultTexts[] = {
-    { "input", "-3.50" }, { "predelay", "42.5" }, { "decay", "6.25" },  { "tone", "12.5" },
-    { "spread", "37.5" }, { "mix", "80.0" },      { "output", "2.25" }, { "cut80", "-10" },
-    { "character", "Off" }, { "vu", "On" },       { "power", "Off" },
+    { "input", "-3.50" },   { "predelay", "42.5" }, { "decay", "6.25" },  { "tone", "12.5" },
+    { "spread", "37.5" },   { "mix", "80.0" },      { "output", "2.25" }, { "cut80", "-10" },
+    { "character", "Off" }, { "vu", "On" },         { "power", "Off" },
 };
 
 constexpr const char* wrapperBlockMarker = "JUCEPrivateData";
 
 bool endsWith (const Bytes& bytes, const std::string& suffix)
 {
-    return bytes.size() >= suffix.size() && std::equal (suffix.begin(), suffix.end(), bytes.end() - static_cast<std::ptrdiff_t> (suffix.size()));
+    return bytes.size() >= suffix.size()
+           && std::equal (suffix.begin(), suffix.end(), bytes.end() - static_cast<std::ptrdiff_t> (suffix.size()));
 }
 
 // Two instances: a state saved by one is restored into the other.

@@ -23,20 +23,27 @@ struct StereoBuffer
     explicit StereoBuffer (int numSamples = 0) : left ((size_t) numSamples), right ((size_t) numSamples) {}
 
     int size() const { return (int) left.size(); }
-    float* const* channels() { pointers = { left.data(), right.data() }; return pointers.data(); }
+    float* const* channels()
+    {
+        pointers = { left.data(), right.data() };
+        return pointers.data();
+    }
 
     bool operator== (const StereoBuffer& other) const
     {
         return left.size() == other.left.size()
-            && std::memcmp (left.data(), other.left.data(), left.size() * sizeof (float)) == 0
-            && std::memcmp (right.data(), other.right.data(), right.size() * sizeof (float)) == 0;
+               && std::memcmp (left.data(), other.left.data(), left.size() * sizeof (float)) == 0
+               && std::memcmp (right.data(), other.right.data(), right.size() * sizeof (float)) == 0;
     }
 
     bool operator!= (const StereoBuffer& other) const { return ! (*this == other); }
 
     bool isFinite() const
     {
-        const auto finite = [] (float x) { return std::isfinite (x); };
+        const auto finite = [] (float x)
+        {
+            return std::isfinite (x);
+        };
         return std::all_of (left.begin(), left.end(), finite) && std::all_of (right.begin(), right.end(), finite);
     }
 
@@ -64,15 +71,18 @@ inline StereoBuffer noiseBlock (int numSamples, unsigned seed, float amplitude =
 }
 
 // Processes the input into a new output buffer (not in place) and returns it.
-inline StereoBuffer processed (RawVst3Plugin& plugin, StereoBuffer input, const std::vector<RawVst3Plugin::ParameterChange>& changes = {})
+inline StereoBuffer processed (RawVst3Plugin& plugin, StereoBuffer input,
+                               const std::vector<RawVst3Plugin::ParameterChange>& changes = {})
 {
     StereoBuffer output (input.size());
-    EXPECT_TRUE (plugin.process (input.channels(), output.channels(), input.size(), changes.data(), (int) changes.size()));
+    EXPECT_TRUE (
+        plugin.process (input.channels(), output.channels(), input.size(), changes.data(), (int) changes.size()));
     return output;
 }
 
 // A plug-in set up, activated and processing at the test rate, as a well-behaved host leaves it.
-inline std::unique_ptr<RawVst3Plugin> runningPlugin (double sampleRate = testSampleRate, int maxBlockSize = testBlockSize)
+inline std::unique_ptr<RawVst3Plugin> runningPlugin (double sampleRate = testSampleRate,
+                                                     int maxBlockSize = testBlockSize)
 {
     auto plugin = std::make_unique<RawVst3Plugin> (rawModule());
     EXPECT_TRUE (plugin->setupProcessing (sampleRate, maxBlockSize));
@@ -83,7 +93,7 @@ inline std::unique_ptr<RawVst3Plugin> runningPlugin (double sampleRate = testSam
 
 inline const std::vector<std::string>& allParameterIds()
 {
-    static const std::vector<std::string> ids { "input", "predelay", "decay", "tone", "spread", "mix",
-                                                "output", "cut80", "character", "vu", "power" };
+    static const std::vector<std::string> ids { "input",  "predelay", "decay",     "tone", "spread", "mix",
+                                                "output", "cut80",    "character", "vu",   "power" };
     return ids;
 }

@@ -17,7 +17,8 @@ AudioData decayingNoise (double rt60, double seconds)
     std::vector<float> samples (static_cast<std::size_t> (seconds * sampleRate));
 
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = noise (generator) * static_cast<float> (std::pow (10.0, -3.0 * static_cast<double> (i) / (rt60 * sampleRate)));
+        samples[i] = noise (generator)
+                     * static_cast<float> (std::pow (10.0, -3.0 * static_cast<double> (i) / (rt60 * sampleRate)));
 
     return { sampleRate, { samples, samples } };
 }
@@ -49,7 +50,8 @@ TEST (RenderAnalysisTest, MeasuresPeakAndRmsInDecibelsFullScale)
     std::vector<float> halfScaleImpulse (1000, 0.0f);
     halfScaleImpulse[10] = -0.5f;
 
-    const auto levels = measureLevels ({ sampleRate, { fullScaleSquare, halfScaleImpulse, std::vector<float> (1000, 0.0f) } });
+    const auto levels =
+        measureLevels ({ sampleRate, { fullScaleSquare, halfScaleImpulse, std::vector<float> (1000, 0.0f) } });
 
     ASSERT_EQ (levels.size(), 3u);
     EXPECT_NEAR (levels[0].peakDb, 0.0, 1.0e-9);

@@ -34,7 +34,8 @@ std::uint64_t trailerSize (const std::vector<std::uint8_t>& state)
 TEST (WrapperFaults, AStateWithADamagedWrapperBlockSizeStillRestoresTheParameters)
 {
     auto source = runningPlugin();
-    processed (*source, noiseBlock (64, 1), { { source->parameterNumber ("decay"), 0.75 }, { source->parameterNumber ("mix"), 0.9 } });
+    processed (*source, noiseBlock (64, 1),
+               { { source->parameterNumber ("decay"), 0.75 }, { source->parameterNumber ("mix"), 0.9 } });
     const auto saved = source->componentState();
     const auto size = trailerSize (saved);
     ASSERT_GT (size, 0u);
@@ -132,18 +133,19 @@ TEST (WrapperFaults, PreparationOnAnotherThreadWhileProcessing)
     auto plugin = runningPlugin();
     std::atomic<bool> done { false };
 
-    std::thread host ([&]
-    {
-        // Rates and block sizes far apart, so that each preparation reallocates the delay lines and buffers.
-        for (int i = 0; i < 1000; ++i)
+    std::thread host (
+        [&]
         {
-            plugin->setActive (false);
-            plugin->setupProcessing (i % 2 == 0 ? 192000.0 : 44100.0, i % 2 == 0 ? 8192 : 32);
-            plugin->setActive (true);
-        }
+            // Rates and block sizes far apart, so that each preparation reallocates the delay lines and buffers.
+            for (int i = 0; i < 1000; ++i)
+            {
+                plugin->setActive (false);
+                plugin->setupProcessing (i % 2 == 0 ? 192000.0 : 44100.0, i % 2 == 0 ? 8192 : 32);
+                plugin->setActive (true);
+            }
 
-        done = true;
-    });
+            done = true;
+        });
 
     for (unsigned seed = 0; ! done; ++seed)
     {

@@ -27,16 +27,11 @@ TEST (Parameters, ElevenInTheHostsOrderWithNamesDefaultsAndTexts)
     };
 
     const Row rows[] {
-        { "input", "Input", 0.0f, "0.00" },
-        { "predelay", "Predelay", 0.0f, "0.0" },
-        { "decay", "Decay", 2.5f, "2.50" },
-        { "tone", "Tone", 50.0f, "50.0" },
-        { "spread", "Spread", 100.0f, "100.0" },
-        { "mix", "Mix", 35.0f, "35.0" },
-        { "output", "Output", 0.0f, "0.00" },
-        { "cut80", "80Hz Cut", 0.0f, "0" },
-        { "character", "Character", 1.0f, "On" },
-        { "vu", "VU", 0.0f, "Off" },
+        { "input", "Input", 0.0f, "0.00" },       { "predelay", "Predelay", 0.0f, "0.0" },
+        { "decay", "Decay", 2.5f, "2.50" },       { "tone", "Tone", 50.0f, "50.0" },
+        { "spread", "Spread", 100.0f, "100.0" },  { "mix", "Mix", 35.0f, "35.0" },
+        { "output", "Output", 0.0f, "0.00" },     { "cut80", "80Hz Cut", 0.0f, "0" },
+        { "character", "Character", 1.0f, "On" }, { "vu", "VU", 0.0f, "Off" },
         { "power", "Power", 1.0f, "On" },
     };
 
@@ -77,16 +72,11 @@ TEST (Parameters, HostValuesMapLinearlyOntoTheSteppedRanges)
     };
 
     const Case cases[] {
-        { "cut80", 0.0f, 0.0f, "0" },
-        { "cut80", 1.0f / 3.0f, 1.0f, "-4" },
-        { "cut80", 2.0f / 3.0f, 2.0f, "-10" },
-        { "cut80", 1.0f, 3.0f, "-16" },
-        { "decay", 0.0f, 0.5f, "0.50" },
-        { "decay", 1.0f, 8.0f, "8.00" },
-        { "input", 0.5f, 0.0f, "0.00" },
-        { "output", 0.0f, -12.0f, "-12.00" },
-        { "mix", 0.1234f, 12.3f, "12.3" },
-        { "predelay", 1.0f, 100.0f, "100.0" },
+        { "cut80", 0.0f, 0.0f, "0" },          { "cut80", 1.0f / 3.0f, 1.0f, "-4" },
+        { "cut80", 2.0f / 3.0f, 2.0f, "-10" }, { "cut80", 1.0f, 3.0f, "-16" },
+        { "decay", 0.0f, 0.5f, "0.50" },       { "decay", 1.0f, 8.0f, "8.00" },
+        { "input", 0.5f, 0.0f, "0.00" },       { "output", 0.0f, -12.0f, "-12.00" },
+        { "mix", 0.1234f, 12.3f, "12.3" },     { "predelay", 1.0f, 100.0f, "100.0" },
     };
 
     ParlottaAudioProcessor processor;
@@ -110,11 +100,8 @@ TEST (Parameters, TextEntryReadsNumbersLabelsAndSwitchWords)
     };
 
     const Case cases[] {
-        { "mix", "12", 12.0f },
-        { "decay", "4.5 s", 4.5f },
-        { "cut80", "-10", 2.0f },
-        { "character", "Off", 0.0f },
-        { "vu", "On", 1.0f },
+        { "mix", "12", 12.0f },       { "decay", "4.5 s", 4.5f }, { "cut80", "-10", 2.0f },
+        { "character", "Off", 0.0f }, { "vu", "On", 1.0f },
     };
 
     ParlottaAudioProcessor processor;

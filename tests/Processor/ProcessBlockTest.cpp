@@ -105,14 +105,22 @@ TEST (ProcessBlock, ChannelsBeyondTheFirstTwoAreNotTouched)
     prepared.process (buffer);
 
     for (int c = 2; c < 4; ++c)
-        EXPECT_EQ (std::memcmp (buffer.getReadPointer (c), before.getReadPointer (c), sizeof (float) * blockSize), 0) << c;
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (c), before.getReadPointer (c), sizeof (float) * blockSize), 0)
+            << c;
     EXPECT_NE (std::memcmp (buffer.getReadPointer (0), before.getReadPointer (0), sizeof (float) * blockSize), 0);
 }
 
 TEST (ProcessBlock, PrepareStartsAfreshAtAnyRate)
 {
     PreparedProcessor prepared;
-    auto impulse = [] { juce::AudioBuffer<float> b (2, blockSize); b.clear(); b.setSample (0, 0, 1.0f); b.setSample (1, 0, 1.0f); return b; };
+    auto impulse = []
+    {
+        juce::AudioBuffer<float> b (2, blockSize);
+        b.clear();
+        b.setSample (0, 0, 1.0f);
+        b.setSample (1, 0, 1.0f);
+        return b;
+    };
 
     auto reference = impulse();
     prepared.process (reference);
@@ -140,8 +148,8 @@ TEST (ProcessBlock, UnpreparedOrUnsupportedRatesPassAudioUntouched)
         EXPECT_TRUE (bitIdentical (buffer, input)) << "never prepared";
     }
 
-    for (double rate : { 0.0, 1.0, 10.0, 7999.0, 768001.0, 1.0e9, 1.0e12, -48000.0, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity() })
+    for (double rate : { 0.0, 1.0, 10.0, 7999.0, 768001.0, 1.0e9, 1.0e12, -48000.0,
+                         std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         PreparedProcessor prepared;
         auto loud = noise (2, blockSize, 5);
@@ -173,7 +181,8 @@ TEST (ProcessBlock, UnpreparedOrUnsupportedRatesPassAudioUntouched)
 // the value the parameter had, so the output is exactly what it would have been without the NaN.
 TEST (ProcessBlock, NonFiniteParameterValuesKeepTheLastFiniteValue)
 {
-    for (const char* id : { "input", "predelay", "decay", "tone", "spread", "mix", "output", "cut80", "character", "vu", "power" })
+    for (const char* id :
+         { "input", "predelay", "decay", "tone", "spread", "mix", "output", "cut80", "character", "vu", "power" })
     {
         SCOPED_TRACE (id);
         PreparedProcessor poisoned, reference;
@@ -189,7 +198,8 @@ TEST (ProcessBlock, NonFiniteParameterValuesKeepTheLastFiniteValue)
             if (block == 1)
                 poisoned.processor.parameters.getParameter (id)->setValue (std::numeric_limits<float>::quiet_NaN());
             if (block == 4)
-                poisoned.processor.parameters.getParameter (id)->setValue (reference.processor.parameters.getParameter (id)->getValue());
+                poisoned.processor.parameters.getParameter (id)->setValue (
+                    reference.processor.parameters.getParameter (id)->getValue());
 
             auto a = noise (2, blockSize, 10 + block), b = a;
             poisoned.process (a);

@@ -50,7 +50,10 @@ TEST (PluginStateFuzz, ThousandsOfBadBlobsNeverCrashOrCorruptParameters)
     const auto before = normalisedValues (processor);
 
     std::mt19937 rng (20261213);
-    auto randomInt = [&] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (rng); };
+    auto randomInt = [&] (int lo, int hi)
+    {
+        return std::uniform_int_distribution<int> (lo, hi) (rng);
+    };
 
     // Must be ignored: no magic, too short, non-positive length, random bytes, well-formed XML with other roots.
     for (int i = 0; i < 3000; ++i)
@@ -100,7 +103,8 @@ TEST (PluginStateFuzz, ThousandsOfBadBlobsNeverCrashOrCorruptParameters)
         if (i % 3 == 1)
             blob.setSize ((size_t) randomInt (9, (int) blob.getSize()));
         else if (i % 3 == 2)
-            static_cast<juce::uint32*> (blob.getData())[1] = (juce::uint32) randomInt (1, std::numeric_limits<int>::max());
+            static_cast<juce::uint32*> (blob.getData())[1] =
+                (juce::uint32) randomInt (1, std::numeric_limits<int>::max());
 
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
         expectFiniteAndInRange (processor, "mutated blob " + std::to_string (i));

@@ -15,17 +15,28 @@ TEST (PluginState, RestoringTakesTimeLinearInTheSizeOfTheState)
     };
     const Case cases[] {
         { "one parameter repeated",
-          [] (size_t bytes) { return juce::String::repeatedString ("<PARAM id=\"mix\" value=\"50\"/>", (int) (bytes / 29)); } },
+          [] (size_t bytes)
+          {
+              return juce::String::repeatedString ("<PARAM id=\"mix\" value=\"50\"/>", (int) (bytes / 29));
+          } },
         { "an attribute dense with character references",
-          [] (size_t bytes) { return "<PARAM id=\"mix\" value=\"50\" note=\"" + juce::String::repeatedString ("x&amp;", (int) (bytes / 6)) + "\"/>"; } },
+          [] (size_t bytes)
+          {
+              return "<PARAM id=\"mix\" value=\"50\" note=\""
+                     + juce::String::repeatedString ("x&amp;", (int) (bytes / 6)) + "\"/>";
+          } },
     };
 
     for (const auto& c : cases)
     {
         ParlottaAudioProcessor processor;
         juce::MemoryBlock blob;
-        const GrowthCheck growth { [&] (size_t bytes) { blob = blobFromText ("<Parlotta>" + c.body (bytes) + "</Parlotta>"); },
-                                   [&] { processor.setStateInformation (blob.getData(), (int) blob.getSize()); } };
+        const GrowthCheck growth { [&] (size_t bytes)
+                                   { blob = blobFromText ("<Parlotta>" + c.body (bytes) + "</Parlotta>"); },
+                                   [&]
+                                   {
+                                       processor.setStateInformation (blob.getData(), (int) blob.getSize());
+                                   } };
 
         EXPECT_EQ (growth.steepSteps (512 * 1024, 3), "") << c.what;
         EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("mix")->load(), 50.0f) << c.what;

@@ -65,10 +65,10 @@ TEST (PluginState, NewInstanceBlobLayoutByteForByte)
 TEST (PluginState, RoundTripBringsBackEveryValueAndThePresetName)
 {
     ParlottaAudioProcessor processor;
-    const std::map<juce::String, float> saved { { "input", 3.5f }, { "predelay", 42.5f }, { "decay", 6.53f },
-                                                { "tone", 73.6f }, { "spread", 12.3f }, { "mix", 71.6f },
-                                                { "output", -7.25f }, { "cut80", 3.0f }, { "character", 0.0f },
-                                                { "vu", 1.0f }, { "power", 0.0f } };
+    const std::map<juce::String, float> saved { { "input", 3.5f },    { "predelay", 42.5f }, { "decay", 6.53f },
+                                                { "tone", 73.6f },    { "spread", 12.3f },   { "mix", 71.6f },
+                                                { "output", -7.25f }, { "cut80", 3.0f },     { "character", 0.0f },
+                                                { "vu", 1.0f },       { "power", 0.0f } };
     for (const auto& [id, value] : saved)
         setPlain (processor, id.toRawUTF8(), value);
     processor.parameters.state.setProperty ("currentPreset", "Cathedral", nullptr);
@@ -95,22 +95,32 @@ TEST (PluginState, RestoredTreesAreCheckedClampedAndKeptWhole)
     struct Case
     {
         const char* name;
-        juce::String body;                       // the elements inside the root
-        std::map<juce::String, float> expected;  // values after restore; the rest stay as set up
+        juce::String body; // the elements inside the root
+        std::map<juce::String, float> expected; // values after restore; the rest stay as set up
     };
 
     const Case cases[] {
-        { "out-of-range values are clamped", "<PARAM id=\"decay\" value=\"20\"/><PARAM id=\"mix\" value=\"-5\"/>",
+        { "out-of-range values are clamped",
+          "<PARAM id=\"decay\" value=\"20\"/><PARAM id=\"mix\" value=\"-5\"/>",
           { { "decay", 8.0f }, { "mix", 0.0f } } },
         { "a choice takes its index", "<PARAM id=\"cut80\" value=\"2\"/>", { { "cut80", 2.0f } } },
         { "values are held on their steps", "<PARAM id=\"tone\" value=\"12.34\"/>", { { "tone", 12.3f } } },
         { "a missing value keeps the present value", "<PARAM id=\"decay\"/>", { { "decay", 4.0f } } },
-        { "a damaged value attribute keeps the present value", "<PARAM id=\"decay\" valXe=\"2.5\"/>", { { "decay", 4.0f } } },
+        { "a damaged value attribute keeps the present value",
+          "<PARAM id=\"decay\" valXe=\"2.5\"/>",
+          { { "decay", 4.0f } } },
         { "values that are no finite number keep the present values",
           "<PARAM id=\"power\" value=\"nan\"/><PARAM id=\"decay\" value=\"inf\"/><PARAM id=\"output\" value=\"-inf\"/>"
           "<PARAM id=\"input\" value=\"loud\"/><PARAM id=\"mix\" value=\"1e999\"/><PARAM id=\"tone\" value=\"\"/>",
-          { { "power", 0.0f }, { "decay", 4.0f }, { "output", 5.0f }, { "input", 5.0f }, { "mix", 80.0f }, { "tone", 90.0f } } },
-        { "a parameter without a child keeps its value", "<PARAM id=\"decay\" value=\"3\"/>", { { "decay", 3.0f }, { "mix", 80.0f } } },
+          { { "power", 0.0f },
+            { "decay", 4.0f },
+            { "output", 5.0f },
+            { "input", 5.0f },
+            { "mix", 80.0f },
+            { "tone", 90.0f } } },
+        { "a parameter without a child keeps its value",
+          "<PARAM id=\"decay\" value=\"3\"/>",
+          { { "decay", 3.0f }, { "mix", 80.0f } } },
     };
 
     for (const auto& c : cases)
@@ -123,7 +133,8 @@ TEST (PluginState, RestoredTreesAreCheckedClampedAndKeptWhole)
         setPlain (processor, "input", 5.0f);
         setPlain (processor, "output", 5.0f);
 
-        restore (processor, blobFromText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Parlotta>" + c.body + "</Parlotta>"));
+        restore (processor,
+                 blobFromText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Parlotta>" + c.body + "</Parlotta>"));
 
         for (const auto& [id, value] : c.expected)
             EXPECT_NEAR (plainValue (processor, id.toRawUTF8()), value, 1.0e-5f) << c.name << ": " << id;
@@ -172,13 +183,20 @@ TEST (PluginState, DamagedBlobsChangeNothing)
     std::vector<std::pair<const char*, juce::MemoryBlock>> damaged {
         { "empty", {} },
         { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
-        { "wrong magic", [&] { auto b = good; static_cast<char*> (b.getData())[0] = 'X'; return b; }() },
+        { "wrong magic",
+          [&]
+          {
+              auto b = good;
+              static_cast<char*> (b.getData())[0] = 'X';
+              return b;
+          }() },
         { "zero length", withLength (0) },
         { "negative length", withLength (0x80000000u) },
         { "truncated text", juce::MemoryBlock (good.getData(), good.getSize() / 2) },
         { "not XML", blobFromText ("this is not xml <<<") },
         { "deeply nested", blobFromText (juce::String::repeatedString ("<Parlotta>", 100000)) },
-        { "nested behind quoted markup", blobFromText ("<Parlotta>" + juce::String::repeatedString ("<a x=\"/>\">", 300000)) },
+        { "nested behind quoted markup",
+          blobFromText ("<Parlotta>" + juce::String::repeatedString ("<a x=\"/>\">", 300000)) },
     };
 
     setPlain (processor, "decay", 5.0f);

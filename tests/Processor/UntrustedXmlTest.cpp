@@ -25,7 +25,8 @@ TEST (UntrustedXml, AcceptsWhatXmlWritersProduceAndRefusesWhatTheParserCannotTak
     const Case cases[] {
         { "single element", "<a/>", true },
         { "prolog, references, CDATA, comments and instructions",
-          "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c --><a b=\"1 &amp; &#60;\" c='&#x3c;&quot;'>t&lt;"
+          "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c --><a b=\"1 &amp; &#60;\" "
+          "c='&#x3c;&quot;'>t&lt;"
           "<![CDATA[<x>]]><!--<y>--><?pi <z>?><b\r\n  d=\"&apos;\"/>\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5</a>\r\n",
           true },
         { "nested to the limit", nested ("<a>", "</a>", UntrustedXml::maxNestingDepth), true },
@@ -67,10 +68,15 @@ TEST (UntrustedXml, InvalidCharactersAreReplacedOneByOneAndValidTextStays)
         std::string expected;
     };
     const Case cases[] {
-        { "valid text with every kind of character", "<a>\t\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\r\n</a>", "<a>\t\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\r\n</a>" },
+        { "valid text with every kind of character", "<a>\t\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\r\n</a>",
+          "<a>\t\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\r\n</a>" },
         { "a Latin-1 letter", "Caf\xe9", "Caf\xc3\xa9" },
         { "a Latin-1 no-break space and y with diaeresis", "\xa0\xff", "\xc2\xa0\xc3\xbf" },
-        { "a byte below the Latin-1 letters", "a\x85" "b", "a\xef\xbf\xbd" "b" },
+        { "a byte below the Latin-1 letters",
+          "a\x85"
+          "b",
+          "a\xef\xbf\xbd"
+          "b" },
         { "control characters and a zero byte", std::string ("\x01\x1f\0", 3), "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },
         { "a truncated sequence: its lead byte, then the rest as it is", "\xe2\x82", "\xc3\xa2\xef\xbf\xbd" },
         { "an overlong form", "\xc0\xbc", "\xc3\x80\xc2\xbc" },
@@ -79,12 +85,15 @@ TEST (UntrustedXml, InvalidCharactersAreReplacedOneByOneAndValidTextStays)
 
     for (const auto& c : cases)
     {
-        const auto repaired = UntrustedXml::withInvalidCharactersReplaced (juce::MemoryBlock (c.text.data(), c.text.size()));
-        EXPECT_EQ (std::string (static_cast<const char*> (repaired.getData()), repaired.getSize()), c.expected) << c.what;
+        const auto repaired =
+            UntrustedXml::withInvalidCharactersReplaced (juce::MemoryBlock (c.text.data(), c.text.size()));
+        EXPECT_EQ (std::string (static_cast<const char*> (repaired.getData()), repaired.getSize()), c.expected)
+            << c.what;
     }
 
     const std::string damaged = "<UserPresets><Preset name=\"Caf\xe9\"/><Preset name=\"\x01\"/></UserPresets>";
-    const auto root = UntrustedXml::parse (UntrustedXml::withInvalidCharactersReplaced ({ damaged.data(), damaged.size() }));
+    const auto root =
+        UntrustedXml::parse (UntrustedXml::withInvalidCharactersReplaced ({ damaged.data(), damaged.size() }));
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getChildElement (0)->getStringAttribute ("name"), juce::String::fromUTF8 ("Caf\xc3\xa9"));
     EXPECT_EQ (root->getChildElement (1)->getStringAttribute ("name"), juce::String::charToString (0xfffd));

@@ -15,7 +15,7 @@
 struct GrowthCheck
 {
     std::function<void (size_t size)> prepare; // makes the input of a size, untimed
-    std::function<void()> work;                // reads the input prepared last, timed
+    std::function<void()> work; // reads the input prepared last, timed
     int rounds = 5;
 
     // Describes each step from size n to 2n whose time grew more than maxRatio times, for sizes from smallest
@@ -38,7 +38,8 @@ private:
                 prepare (smallest << step);
                 const auto start = juce::Time::getHighResolutionTicks();
                 work();
-                const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+                const auto seconds =
+                    juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
                 fastest[step] = std::min (fastest[step], seconds);
             }
         }
@@ -47,8 +48,8 @@ private:
 
         for (size_t step = 1; step < fastest.size(); ++step)
             if (fastest[step] > maxRatio * fastest[step - 1])
-                found += "size " + std::to_string (smallest << step) + " took " + std::to_string (fastest[step] / fastest[step - 1])
-                         + " times as long as half of it; ";
+                found += "size " + std::to_string (smallest << step) + " took "
+                         + std::to_string (fastest[step] / fastest[step - 1]) + " times as long as half of it; ";
 
         return found;
     }

@@ -13,10 +13,7 @@ juce::File fileAt (const std::string& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
 }
 
-std::string describe (double number)
-{
-    return std::to_string (std::llround (number));
-}
+std::string describe (double number) { return std::to_string (std::llround (number)); }
 } // namespace
 
 AudioData readWavFile (const std::string& path)
@@ -46,7 +43,8 @@ AudioData readWavFile (const std::string& path)
         throw HostError ("the header of " + path + " gives a sample rate of " + describe (reader->sampleRate) + " Hz; "
                          + describe (minSampleRate) + " to " + describe (maxSampleRate) + " Hz are read");
 
-    const auto bytesPerFrame = static_cast<juce::int64> (numChannels) * static_cast<juce::int64> (reader->bitsPerSample / 8);
+    const auto bytesPerFrame =
+        static_cast<juce::int64> (numChannels) * static_cast<juce::int64> (reader->bitsPerSample / 8);
 
     if (bytesPerFrame <= 0 || reader->lengthInSamples < 0 || reader->lengthInSamples > file.getSize() / bytesPerFrame)
         throw HostError ("the header of " + path + " gives " + std::to_string (reader->lengthInSamples)
@@ -86,10 +84,12 @@ void writeFloatWavFile (const std::string& path, const AudioData& audio)
 
         juce::WavAudioFormat wav;
         const auto numChannels = static_cast<unsigned int> (audio.channels.size());
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), audio.sampleRate, numChannels, 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), audio.sampleRate, numChannels, 32, {}, 0));
 
         if (writer == nullptr)
-            throw HostError ("cannot write a " + std::to_string (numChannels) + "-channel WAV file at this sample rate: " + path);
+            throw HostError ("cannot write a " + std::to_string (numChannels)
+                             + "-channel WAV file at this sample rate: " + path);
 
         stream.release(); // the writer owns the stream now
 
@@ -98,7 +98,8 @@ void writeFloatWavFile (const std::string& path, const AudioData& audio)
         for (const auto& samples : audio.channels)
             channels.push_back (samples.data());
 
-        if (! writer->writeFromFloatArrays (channels.data(), static_cast<int> (numChannels), static_cast<int> (audio.numFrames())))
+        if (! writer->writeFromFloatArrays (channels.data(), static_cast<int> (numChannels),
+                                            static_cast<int> (audio.numFrames())))
             throw HostError ("could not write all samples to " + path);
 
         writer.reset();

@@ -10,10 +10,12 @@ void addArgument (CLI::App& command, const std::string& name, std::string& value
     command.add_option (name, value, description)->required()->type_name ("");
 }
 
-void addOption (CLI::App& command, const std::string& name, const std::string& valueName, std::optional<std::string>& value,
-                const std::string& description)
+void addOption (CLI::App& command, const std::string& name, const std::string& valueName,
+                std::optional<std::string>& value, const std::string& description)
 {
-    command.add_option_function<std::string> (name, [&value] (const std::string& text) { value = text; }, description)
+    command
+        .add_option_function<std::string> (
+            name, [&value] (const std::string& text) { value = text; }, description)
         ->type_name (valueName);
 }
 

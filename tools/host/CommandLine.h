@@ -31,8 +31,8 @@ struct Command
 void addArgument (CLI::App& command, const std::string& name, std::string& value, const std::string& description);
 
 // An option that takes one value and may be given once.
-void addOption (CLI::App& command, const std::string& name, const std::string& valueName, std::optional<std::string>& value,
-                const std::string& description);
+void addOption (CLI::App& command, const std::string& name, const std::string& valueName,
+                std::optional<std::string>& value, const std::string& description);
 
 // An option that may be given any number of times; the values are kept in the order given.
 void addRepeatedOption (CLI::App& command, const std::string& name, const std::string& valueName,

@@ -8,17 +8,17 @@
 #include <pluginterfaces/vst/ivstunits.h>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 #endif
 
 #if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #ifndef WIN32_LEAN_AND_MEAN
-  #define WIN32_LEAN_AND_MEAN
- #endif
- #include <windows.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 #include <algorithm>
@@ -42,7 +42,8 @@ juce::String toJuceString (const std::string& text) { return juce::String::fromU
 
 std::string toStdString (const Steinberg::Vst::String128 text)
 {
-    return toStdString (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text))));
+    return toStdString (
+        juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text))));
 }
 
 // The wrapper numbers a parameter by its string ID's hash; it clears the top bit because some hosts
@@ -55,10 +56,10 @@ std::uint32_t vst3ParameterNumber (const std::string& stringId)
 // On Windows the framework opens the module file inside the bundle rather than the bundle folder.
 juce::File moduleToOpen (const juce::File& bundle)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     if (bundle.isDirectory())
         return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
-   #endif
+#endif
     return bundle;
 }
 
@@ -67,8 +68,10 @@ std::vector<LayoutCheck> checkStandardLayouts (juce::AudioPluginInstance& plugin
     // Only arrangements: a VST3 host may switch any bus off and on regardless, and the wrapper must accept that.
     using Set = juce::AudioChannelSet;
     const std::pair<Set, Set> candidates[] = {
-        { Set::stereo(), Set::stereo() }, { Set::mono(), Set::mono() },
-        { Set::mono(), Set::stereo() },   { Set::stereo(), Set::mono() },
+        { Set::stereo(), Set::stereo() },
+        { Set::mono(), Set::mono() },
+        { Set::mono(), Set::stereo() },
+        { Set::stereo(), Set::mono() },
         { Set::create5point1(), Set::create5point1() },
     };
 
@@ -154,7 +157,8 @@ void runMessageLoop (double seconds, const EditorWindow& window)
 
     for (auto now = juce::Time::getMillisecondCounterHiRes(); now < end && ! window.closePressed;
          now = juce::Time::getMillisecondCounterHiRes())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) std::ceil (std::min (end - now, sliceMilliseconds)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (
+            (int) std::ceil (std::min (end - now, sliceMilliseconds)));
 }
 
 #if JUCE_WINDOWS
@@ -216,15 +220,17 @@ juce::Image snapshotOnScreen (juce::Component& editor)
 {
     auto* peer = editor.getPeer();
     const auto area = peer->getComponent().getLocalArea (&editor, editor.getLocalBounds());
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     const auto scale = peer->getPlatformScaleFactor();
     const auto image = physicalSnapshot (peer->getNativeHandle());
-    const juce::Rectangle<int> physicalArea { juce::roundToInt (area.getX() * scale), juce::roundToInt (area.getY() * scale),
-                                              juce::roundToInt (area.getWidth() * scale), juce::roundToInt (area.getHeight() * scale) };
+    const juce::Rectangle<int> physicalArea { juce::roundToInt (area.getX() * scale),
+                                              juce::roundToInt (area.getY() * scale),
+                                              juce::roundToInt (area.getWidth() * scale),
+                                              juce::roundToInt (area.getHeight() * scale) };
     return image.getClippedImage (physicalArea.getIntersection (image.getBounds()));
-   #else
+#else
     return juce::createSnapshotOfNativeWindow (peer->getNativeHandle()).getClippedImage (area);
-   #endif
+#endif
 }
 
 } // namespace
@@ -298,7 +304,8 @@ HostedPlugin::HostedPlugin (const std::string& bundlePath, double sampleRate, in
     instance->description = *found.getFirst();
 
     juce::String error;
-    instance->plugin = instance->format.createInstanceFromDescription (instance->description, sampleRate, blockSize, error);
+    instance->plugin =
+        instance->format.createInstanceFromDescription (instance->description, sampleRate, blockSize, error);
 
     if (instance->plugin == nullptr)
         throw HostError ("the plug-in in " + bundlePath + " could not be created: " + toStdString (error));
@@ -337,8 +344,8 @@ std::vector<BusInfo> HostedPlugin::buses() const
         for (int index = 0; index < instance->plugin->getBusCount (isInput); ++index)
         {
             const auto* bus = instance->plugin->getBus (isInput, index);
-            result.push_back ({ isInput, toStdString (bus->getName()), toStdString (bus->getCurrentLayout().getDescription()),
-                                bus->getNumberOfChannels() });
+            result.push_back ({ isInput, toStdString (bus->getName()),
+                                toStdString (bus->getCurrentLayout().getDescription()), bus->getNumberOfChannels() });
         }
     }
 
@@ -450,7 +457,8 @@ std::vector<std::uint8_t> HostedPlugin::componentState() const
 void HostedPlugin::setComponentState (const std::vector<std::uint8_t>& state)
 {
     juce::XmlElement document (hostStateTag);
-    document.createNewChildElement (componentStateTag)->addTextElement (juce::MemoryBlock (state.data(), state.size()).toBase64Encoding());
+    document.createNewChildElement (componentStateTag)
+        ->addTextElement (juce::MemoryBlock (state.data(), state.size()).toBase64Encoding());
 
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary (document, hostState);
@@ -470,9 +478,9 @@ void HostedPlugin::reset() { instance->plugin->reset(); }
 struct HostedEditor::Window
 {
     Window (std::unique_ptr<juce::AudioProcessorEditor> editorToShow, const juce::String& title)
-        : editor (std::move (editorToShow)), window (title, *editor)
-    {
-    }
+        : editor (std::move (editorToShow)),
+          window (title, *editor)
+    {}
 
     // Declared before the window, so that the window closes first.
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -518,16 +526,17 @@ std::unique_ptr<HostedEditor> HostedPlugin::openEditor()
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         throw HostError ("there is no display to show the editor on");
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     ignoreXErrors();
-   #endif
+#endif
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->plugin->createEditorIfNeeded());
 
     if (editor == nullptr)
         throw HostError ("the plug-in has no editor");
 
-    return std::unique_ptr<HostedEditor> (new HostedEditor (std::make_unique<HostedEditor::Window> (std::move (editor), instance->plugin->getName())));
+    return std::unique_ptr<HostedEditor> (
+        new HostedEditor (std::make_unique<HostedEditor::Window> (std::move (editor), instance->plugin->getName())));
 }
 
 EditorInfo HostedPlugin::showEditor (double seconds, const std::string& screenshotPath, float contentScale)

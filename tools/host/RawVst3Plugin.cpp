@@ -6,15 +6,15 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <public.sdk/source/common/memorystream.h>
-#include <pluginterfaces/vst/ivsthostapplication.h>
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 #include <array>
@@ -27,8 +27,8 @@ namespace
 bool succeeded (tresult result) { return result == kResultOk || result == kResultTrue; }
 
 // The host-side objects below live inside their owner; hosts do not count references to them.
-#define PARLOTTA_UNCOUNTED_REFERENCES                                \
-    uint32 PLUGIN_API addRef() override { return 1; }                \
+#define PARLOTTA_UNCOUNTED_REFERENCES                 \
+    uint32 PLUGIN_API addRef() override { return 1; } \
     uint32 PLUGIN_API release() override { return 1; }
 
 template <typename Interface>
@@ -78,7 +78,10 @@ public:
         return kResultTrue;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID requested, void** object) override { return queryOwnInterface<Vst::IParamValueQueue> (this, requested, object); }
+    tresult PLUGIN_API queryInterface (const TUID requested, void** object) override
+    {
+        return queryOwnInterface<Vst::IParamValueQueue> (this, requested, object);
+    }
     PARLOTTA_UNCOUNTED_REFERENCES
 
 private:
@@ -120,7 +123,10 @@ public:
         return &queues[(size_t) index];
     }
 
-    tresult PLUGIN_API queryInterface (const TUID requested, void** object) override { return queryOwnInterface<Vst::IParameterChanges> (this, requested, object); }
+    tresult PLUGIN_API queryInterface (const TUID requested, void** object) override
+    {
+        return queryOwnInterface<Vst::IParameterChanges> (this, requested, object);
+    }
     PARLOTTA_UNCOUNTED_REFERENCES
 
 private:
@@ -137,7 +143,10 @@ public:
     tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
     tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
 
-    tresult PLUGIN_API queryInterface (const TUID requested, void** object) override { return queryOwnInterface<Vst::IComponentHandler> (this, requested, object); }
+    tresult PLUGIN_API queryInterface (const TUID requested, void** object) override
+    {
+        return queryOwnInterface<Vst::IComponentHandler> (this, requested, object);
+    }
     PARLOTTA_UNCOUNTED_REFERENCES
 };
 
@@ -158,7 +167,10 @@ public:
         return kNotImplemented;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID requested, void** object) override { return queryOwnInterface<Vst::IHostApplication> (this, requested, object); }
+    tresult PLUGIN_API queryInterface (const TUID requested, void** object) override
+    {
+        return queryOwnInterface<Vst::IHostApplication> (this, requested, object);
+    }
     PARLOTTA_UNCOUNTED_REFERENCES
 };
 
@@ -185,11 +197,17 @@ std::uint32_t hashedParameterNumber (const std::string& id)
 std::string moduleFileOf (const std::string& bundlePath)
 {
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (bundlePath));
-   #if JUCE_WINDOWS
-    return bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()).getFullPathName().toStdString();
-   #else
-    return bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so").getFullPathName().toStdString();
-   #endif
+#if JUCE_WINDOWS
+    return bundle.getChildFile ("Contents/x86_64-win")
+        .getChildFile (bundle.getFileName())
+        .getFullPathName()
+        .toStdString();
+#else
+    return bundle.getChildFile ("Contents/x86_64-linux")
+        .getChildFile (bundle.getFileNameWithoutExtension() + ".so")
+        .getFullPathName()
+        .toStdString();
+#endif
 }
 } // namespace
 
@@ -202,18 +220,20 @@ struct RawVst3Module::Impl
 RawVst3Module::RawVst3Module (const std::string& bundlePath) : impl (std::make_unique<Impl>())
 {
     const auto moduleFile = moduleFileOf (bundlePath);
-    using GetFactory = IPluginFactory* (PLUGIN_API*) ();
+    using GetFactory = IPluginFactory*(PLUGIN_API*) ();
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     auto* library = LoadLibraryW (juce::String (moduleFile).toWideCharPointer());
     if (library == nullptr)
         throw HostError ("cannot load " + moduleFile);
 
-    const auto initDll = reinterpret_cast<bool (PLUGIN_API*) ()> (reinterpret_cast<void*> (GetProcAddress (library, "InitDll")));
-    const auto getFactory = reinterpret_cast<GetFactory> (reinterpret_cast<void*> (GetProcAddress (library, "GetPluginFactory")));
+    const auto initDll =
+        reinterpret_cast<bool (PLUGIN_API*)()> (reinterpret_cast<void*> (GetProcAddress (library, "InitDll")));
+    const auto getFactory =
+        reinterpret_cast<GetFactory> (reinterpret_cast<void*> (GetProcAddress (library, "GetPluginFactory")));
     if (initDll == nullptr || getFactory == nullptr || ! initDll())
         throw HostError (moduleFile + " is not a VST3 module");
-   #else
+#else
     auto* library = dlopen (moduleFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         throw HostError ("cannot load " + moduleFile + ": " + dlerror());
@@ -222,7 +242,7 @@ RawVst3Module::RawVst3Module (const std::string& bundlePath) : impl (std::make_u
     const auto getFactory = reinterpret_cast<GetFactory> (dlsym (library, "GetPluginFactory"));
     if (moduleEntry == nullptr || getFactory == nullptr || ! moduleEntry (library))
         throw HostError (moduleFile + " is not a VST3 module");
-   #endif
+#endif
 
     impl->factory = owned (getFactory());
     if (impl->factory == nullptr)
@@ -305,7 +325,8 @@ RawVst3Plugin::RawVst3Plugin (RawVst3Module& module) : impl (std::make_unique<Im
     for (int32 index = 0; index < impl->controller->getParameterCount(); ++index)
     {
         Vst::ParameterInfo info {};
-        if (succeeded (impl->controller->getParameterInfo (index, info)) && (info.flags & Vst::ParameterInfo::kIsBypass) != 0)
+        if (succeeded (impl->controller->getParameterInfo (index, info))
+            && (info.flags & Vst::ParameterInfo::kIsBypass) != 0)
             impl->bypassNumber = info.id;
     }
 }
@@ -331,7 +352,8 @@ bool RawVst3Plugin::setActive (bool active) { return succeeded (impl->component-
 
 bool RawVst3Plugin::setProcessing (bool processing) { return succeeded (impl->processor->setProcessing (processing)); }
 
-bool RawVst3Plugin::process (float* const* inputs, float* const* outputs, int numSamples, const ParameterChange* changes, int numChanges)
+bool RawVst3Plugin::process (float* const* inputs, float* const* outputs, int numSamples,
+                             const ParameterChange* changes, int numChanges)
 {
     impl->inputChanges.clear();
     impl->outputChanges.clear();
@@ -392,7 +414,4 @@ bool RawVst3Plugin::setComponentState (const std::vector<std::uint8_t>& state)
     return succeeded (componentResult);
 }
 
-std::uint32_t RawVst3Plugin::tailSamples() const
-{
-    return impl->processor->getTailSamples();
-}
+std::uint32_t RawVst3Plugin::tailSamples() const { return impl->processor->getTailSamples(); }

@@ -59,8 +59,8 @@ public:
 
     // One block: two input and two output channels, which may be the same memory (in place). At most
     // maxChangesPerBlock changes; they arrive in the block's input parameter queues.
-    bool process (float* const* inputs, float* const* outputs, int numSamples,
-                  const ParameterChange* changes = nullptr, int numChanges = 0);
+    bool process (float* const* inputs, float* const* outputs, int numSamples, const ParameterChange* changes = nullptr,
+                  int numChanges = 0);
 
     // The edit controller's side of a parameter, as a host's generic editor or automation lane sets it.
     bool setControllerValue (const std::string& id, double normalisedValue);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #ifndef _WIN32
- #include <csignal>
- #include <fcntl.h>
- #include <unistd.h>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -38,7 +38,8 @@ extern "C" void restoreAndEnd (int signalNumber)
 
         if (descriptor >= 0)
         {
-            [[maybe_unused]] const auto written = ::write (descriptor, restoration.content.data(), restoration.content.size());
+            [[maybe_unused]] const auto written =
+                ::write (descriptor, restoration.content.data(), restoration.content.size());
             ::close (descriptor);
         }
     }
@@ -56,10 +57,7 @@ extern "C" void restoreAndEnd (int signalNumber)
 }
 #endif
 
-juce::File settingsFile()
-{
-    return PresetFiles::userDataFolder().getChildFile (EditorSettings::fileName);
-}
+juce::File settingsFile() { return PresetFiles::userDataFolder().getChildFile (EditorSettings::fileName); }
 } // namespace
 
 struct StoredEditorWidth::Saved

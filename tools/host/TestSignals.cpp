@@ -47,11 +47,12 @@ AudioData makeTestSignal (TestSignal signal, double sampleRate, double seconds)
 
         case TestSignal::sine:
             for (std::size_t i = 0; i < samples.size(); ++i)
-                samples[i] = level * static_cast<float> (std::sin (twoPi * sineFrequency * static_cast<double> (i) / sampleRate));
+                samples[i] =
+                    level
+                    * static_cast<float> (std::sin (twoPi * sineFrequency * static_cast<double> (i) / sampleRate));
             break;
 
-        case TestSignal::silence:
-            break;
+        case TestSignal::silence: break;
     }
 
     return { sampleRate, { samples, samples } };

@@ -21,10 +21,12 @@ public:
     using Process = std::function<void (float* left, float* right)>;
 
     BlockTimer (const BenchmarkSignal& signal, int blockSize, Process processToTime)
-        : blocks (signal, blockSize), left (static_cast<std::size_t> (blockSize)), right (left.size()),
-          fastest (signal.left.size() / left.size(), std::numeric_limits<double>::infinity()), process (std::move (processToTime))
-    {
-    }
+        : blocks (signal, blockSize),
+          left (static_cast<std::size_t> (blockSize)),
+          right (left.size()),
+          fastest (signal.left.size() / left.size(), std::numeric_limits<double>::infinity()),
+          process (std::move (processToTime))
+    {}
 
     void pass()
     {
@@ -54,7 +56,8 @@ private:
 };
 } // namespace
 
-std::vector<SignalTiming> timeOnSignals (RawVst3Module& module, const std::vector<BenchmarkSignal>& signals, const TimingSetup& setup)
+std::vector<SignalTiming> timeOnSignals (RawVst3Module& module, const std::vector<BenchmarkSignal>& signals,
+                                         const TimingSetup& setup)
 {
     std::vector<std::unique_ptr<RawVst3Plugin>> plugins;
     std::vector<std::unique_ptr<juce::Reverb>> reverbs;
@@ -64,22 +67,25 @@ std::vector<SignalTiming> timeOnSignals (RawVst3Module& module, const std::vecto
     for (const auto& signal : signals)
     {
         auto& plugin = *plugins.emplace_back (std::make_unique<RawVst3Plugin> (module));
-        if (! plugin.setupProcessing (setup.sampleRate, setup.blockSize) || ! plugin.setActive (true) || ! plugin.setProcessing (true))
+        if (! plugin.setupProcessing (setup.sampleRate, setup.blockSize) || ! plugin.setActive (true)
+            || ! plugin.setProcessing (true))
             throw HostError ("the plug-in refuses to start processing at " + std::to_string (setup.sampleRate) + " Hz");
 
-        pluginTimers.emplace_back (signal, setup.blockSize, [&plugin, &processed, blockSize = setup.blockSize] (float* left, float* right)
-        {
-            float* channels[] = { left, right };
-            processed = plugin.process (channels, channels, blockSize) && processed;
-        });
+        pluginTimers.emplace_back (signal, setup.blockSize,
+                                   [&plugin, &processed, blockSize = setup.blockSize] (float* left, float* right)
+                                   {
+                                       float* channels[] = { left, right };
+                                       processed = plugin.process (channels, channels, blockSize) && processed;
+                                   });
 
         auto& reverb = *reverbs.emplace_back (std::make_unique<juce::Reverb>());
         reverb.setSampleRate (setup.sampleRate);
-        reverbTimers.emplace_back (signal, setup.blockSize, [&reverb, blockSize = setup.blockSize] (float* left, float* right)
-        {
-            juce::ScopedNoDenormals noDenormals;
-            reverb.processStereo (left, right, blockSize);
-        });
+        reverbTimers.emplace_back (signal, setup.blockSize,
+                                   [&reverb, blockSize = setup.blockSize] (float* left, float* right)
+                                   {
+                                       juce::ScopedNoDenormals noDenormals;
+                                       reverb.processStereo (left, right, blockSize);
+                                   });
     }
 
     for (int pass = 0; pass < setup.passes; ++pass)

@@ -27,7 +27,8 @@ struct SignalTiming
 // times, the passes of all signals and both processors taking turns. Each block counts with the fastest of
 // its process calls (the copy is not timed): on a machine shared with other work, that is the figure least
 // disturbed by it, and every block of every signal still counts.
-std::vector<SignalTiming> timeOnSignals (RawVst3Module& module, const std::vector<BenchmarkSignal>& signals, const TimingSetup& setup);
+std::vector<SignalTiming> timeOnSignals (RawVst3Module& module, const std::vector<BenchmarkSignal>& signals,
+                                         const TimingSetup& setup);
 
 // The system's load averages over 1, 5 and 15 minutes as text, or empty where the system does not tell them.
 std::string loadAverages();

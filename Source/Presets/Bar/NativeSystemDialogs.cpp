@@ -1,14 +1,14 @@
 #include "Presets/Bar/NativeSystemDialogs.h"
 
 void NativeSystemDialogs::chooseFileToOpen (const juce::String& title, const juce::File& startingFolder,
-                                               const juce::String& pattern, FileCallback onChosen)
+                                            const juce::String& pattern, FileCallback onChosen)
 {
-    launch (title, startingFolder, pattern, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-            std::move (onChosen));
+    launch (title, startingFolder, pattern,
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, std::move (onChosen));
 }
 
 void NativeSystemDialogs::chooseFileToSave (const juce::String& title, const juce::File& suggestedFile,
-                                               const juce::String& pattern, FileCallback onChosen)
+                                            const juce::String& pattern, FileCallback onChosen)
 {
     launch (title, suggestedFile, pattern,
             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -23,12 +23,10 @@ void NativeSystemDialogs::showWarning (const juce::String& title, const juce::St
     warnings.show (std::move (box), [] (juce::AlertWindow&, int) {});
 }
 
-void NativeSystemDialogs::launch (const juce::String& title, const juce::File& start, const juce::String& pattern, int flags,
-                                     FileCallback onChosen)
+void NativeSystemDialogs::launch (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                                  int flags, FileCallback onChosen)
 {
     fileChooser = std::make_unique<juce::FileChooser> (title, start, pattern, true);
     fileChooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
-    {
-        onChosen (chooser.getResult());
-    });
+                              { onChosen (chooser.getResult()); });
 }

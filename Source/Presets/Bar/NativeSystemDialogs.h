@@ -15,7 +15,8 @@ public:
     void showWarning (const juce::String& title, const juce::String& message) override;
 
 private:
-    void launch (const juce::String& title, const juce::File& start, const juce::String& pattern, int flags, FileCallback onChosen);
+    void launch (const juce::String& title, const juce::File& start, const juce::String& pattern, int flags,
+                 FileCallback onChosen);
 
     OwnedAlertWindows warnings;
     // Destroying a chooser drops its callback.

@@ -15,12 +15,14 @@ OwnedAlertWindows::~OwnedAlertWindows()
     }
 }
 
-void OwnedAlertWindows::show (std::unique_ptr<juce::AlertWindow> window, std::function<void (juce::AlertWindow&, int)> onClose)
+void OwnedAlertWindows::show (std::unique_ptr<juce::AlertWindow> window,
+                              std::function<void (juce::AlertWindow&, int)> onClose)
 {
     auto* shown = window.release();
     windows.emplace_back (shown);
 
-    const auto callback = [owner = juce::WeakReference<OwnedAlertWindows> (this), safeWindow = juce::Component::SafePointer<juce::AlertWindow> (shown),
+    const auto callback = [owner = juce::WeakReference<OwnedAlertWindows> (this),
+                           safeWindow = juce::Component::SafePointer<juce::AlertWindow> (shown),
                            onClose = std::move (onClose)] (int result)
     {
         if (owner == nullptr || safeWindow == nullptr)
@@ -36,6 +38,7 @@ void OwnedAlertWindows::show (std::unique_ptr<juce::AlertWindow> window, std::fu
 void OwnedAlertWindows::forget (juce::AlertWindow* window)
 {
     windows.erase (std::remove_if (windows.begin(), windows.end(),
-                                   [window] (const auto& open) { return open == nullptr || open.getComponent() == window; }),
+                                   [window] (const auto& open)
+                                   { return open == nullptr || open.getComponent() == window; }),
                    windows.end());
 }

@@ -1,8 +1,8 @@
 #include "Presets/Bar/PresetBar.h"
 
 #include "Presets/Bar/NativeSystemDialogs.h"
-#include "Presets/Model/PresetExchangeFile.h"
 #include "Presets/Bar/PresetMenu.h"
+#include "Presets/Model/PresetExchangeFile.h"
 
 namespace
 {
@@ -22,16 +22,15 @@ juce::File documentsFolder()
 
 PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent)
     : PresetBar (managerToUse, accent, std::make_unique<NativeSystemDialogs>())
-{
-}
+{}
 
-PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent, std::unique_ptr<SystemDialogs> systemDialogsToUse)
+PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent,
+                      std::unique_ptr<SystemDialogs> systemDialogsToUse)
     : PresetBar (managerToUse, accent, std::move (systemDialogsToUse), std::make_unique<PresetQuestionWindows>())
-{
-}
+{}
 
-PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent, std::unique_ptr<SystemDialogs> systemDialogsToUse,
-                      std::unique_ptr<PresetQuestions> questions)
+PresetBar::PresetBar (PresetManager& managerToUse, juce::Colour accent,
+                      std::unique_ptr<SystemDialogs> systemDialogsToUse, std::unique_ptr<PresetQuestions> questions)
     : manager (managerToUse),
       accentColour (accent),
       menuLookAndFeel (accent),
@@ -101,8 +100,9 @@ PresetBarView PresetBar::view() const
 {
     const auto current = manager.getCurrentPresetIndex();
     const auto category = manager.isFactoryIndex (current) ? "FACTORY" : manager.isUserIndex (current) ? "USER" : "";
-    return { category,      manager.getCurrentPresetName(), manager.isCurrentPresetModified(), hoverZone,
-             snapshots.getActiveSlot(), accentColour, disabledZones() };
+    return { category,       manager.getCurrentPresetName(), manager.isCurrentPresetModified(),
+             hoverZone,      snapshots.getActiveSlot(),      accentColour,
+             disabledZones() };
 }
 
 std::vector<PresetBarZone> PresetBar::disabledZones() const
@@ -128,32 +128,26 @@ bool PresetBar::canAct (PresetBarZone zone) const
     return zone != PresetBarZone::none && std::find (disabled.begin(), disabled.end(), zone) == disabled.end();
 }
 
-void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    repaint();
-}
+void PresetBar::changeListenerCallback (juce::ChangeBroadcaster*) { repaint(); }
 
-PresetBarLayout PresetBar::layout() const
-{
-    return PresetBarLayout::forSize (getWidth(), getHeight());
-}
+PresetBarLayout PresetBar::layout() const { return PresetBarLayout::forSize (getWidth(), getHeight()); }
 
 void PresetBar::run (PresetBarZone zone)
 {
     switch (zone)
     {
         case PresetBarZone::previousPreset: stepPreset (-1); break;
-        case PresetBarZone::presetName:     showPresetMenu(); break;
-        case PresetBarZone::nextPreset:     stepPreset (1); break;
-        case PresetBarZone::snapshotA:      clickSnapshot (0); break;
-        case PresetBarZone::snapshotB:      clickSnapshot (1); break;
-        case PresetBarZone::save:           save(); break;
-        case PresetBarZone::saveAs:         saveAs(); break;
-        case PresetBarZone::copy:           copy(); break;
-        case PresetBarZone::deletePreset:   deleteCurrent(); break;
-        case PresetBarZone::importPreset:   import(); break;
-        case PresetBarZone::exportPreset:   exportCurrent(); break;
-        case PresetBarZone::none:           break;
+        case PresetBarZone::presetName: showPresetMenu(); break;
+        case PresetBarZone::nextPreset: stepPreset (1); break;
+        case PresetBarZone::snapshotA: clickSnapshot (0); break;
+        case PresetBarZone::snapshotB: clickSnapshot (1); break;
+        case PresetBarZone::save: save(); break;
+        case PresetBarZone::saveAs: saveAs(); break;
+        case PresetBarZone::copy: copy(); break;
+        case PresetBarZone::deletePreset: deleteCurrent(); break;
+        case PresetBarZone::importPreset: import(); break;
+        case PresetBarZone::exportPreset: exportCurrent(); break;
+        case PresetBarZone::none: break;
     }
 }
 
@@ -180,11 +174,12 @@ void PresetBar::asOneEdit (const std::function<void()>& change)
 
 void PresetBar::showPresetMenu()
 {
-    showMenu (PresetMenu::build (manager), [this] (int itemId)
-    {
-        if (const auto index = PresetMenu::presetIndexFor (itemId); index >= 0)
-            asOneEdit ([&] { manager.loadPreset (index); });
-    });
+    showMenu (PresetMenu::build (manager),
+              [this] (int itemId)
+              {
+                  if (const auto index = PresetMenu::presetIndexFor (itemId); index >= 0)
+                      asOneEdit ([&] { manager.loadPreset (index); });
+              });
 }
 
 // Shows a menu of the bar in the bar's look; onChosen gets the item chosen (0 for none), and never runs once the
@@ -194,15 +189,16 @@ void PresetBar::showMenu (juce::PopupMenu menu, std::function<void (int)> onChos
     menu.setLookAndFeel (&menuLookAndFeel);
     menuOpen = true;
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [bar = juce::Component::SafePointer<PresetBar> (this), onChosen = std::move (onChosen)] (int itemId)
-                        {
-                            if (bar == nullptr)
-                                return;
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (this),
+        [bar = juce::Component::SafePointer<PresetBar> (this), onChosen = std::move (onChosen)] (int itemId)
+        {
+            if (bar == nullptr)
+                return;
 
-                            bar->menuOpen = false;
-                            onChosen (itemId);
-                        });
+            bar->menuOpen = false;
+            onChosen (itemId);
+        });
 }
 
 void PresetBar::clickSnapshot (int slot)
@@ -219,17 +215,15 @@ void PresetBar::showSnapshotMenu()
 
     juce::PopupMenu menu;
     menu.addItem (copySnapshotItemId, "Copy " + from + " to " + to, active >= 0);
-    showMenu (std::move (menu), [this] (int itemId)
-    {
-        if (itemId == copySnapshotItemId)
-            copyActiveSnapshot();
-    });
+    showMenu (std::move (menu),
+              [this] (int itemId)
+              {
+                  if (itemId == copySnapshotItemId)
+                      copyActiveSnapshot();
+              });
 }
 
-void PresetBar::copyActiveSnapshot()
-{
-    snapshots.copyActiveToOther (manager.getParameters());
-}
+void PresetBar::copyActiveSnapshot() { snapshots.copyActiveToOther (manager.getParameters()); }
 
 // Overwrites a user preset at once; anything else has no stored preset to overwrite and asks for a name.
 void PresetBar::save()
@@ -247,10 +241,7 @@ void PresetBar::saveAs()
     askForName (Naming::saveAs, namePrompt (false), manager.isFactoryIndex (current) ? name + " (User)" : name);
 }
 
-void PresetBar::copy()
-{
-    askForName (Naming::copy, namePrompt (true), manager.getCurrentPresetName() + " (Copy)");
-}
+void PresetBar::copy() { askForName (Naming::copy, namePrompt (true), manager.getCurrentPresetName() + " (Copy)"); }
 
 void PresetBar::askForName (Naming naming, const juce::String& prompt, const juce::String& suggestion)
 {
@@ -270,17 +261,14 @@ void PresetBar::storeUnderName (Naming naming, const juce::String& name)
 
     switch (manager.checkNewPresetName (name))
     {
-        case PresetManager::NameCheck::usable:
-            store (naming, name, false);
-            break;
-        case PresetManager::NameCheck::empty:
-            askForName (naming, "The preset needs a name. " + basePrompt, {});
-            break;
+        case PresetManager::NameCheck::usable: store (naming, name, false); break;
+        case PresetManager::NameCheck::empty: askForName (naming, "The preset needs a name. " + basePrompt, {}); break;
         case PresetManager::NameCheck::factoryName:
             askForName (naming, "\"" + name + "\" is the name of a factory preset. " + basePrompt, name);
             break;
         case PresetManager::NameCheck::userName:
-            dialogs->confirm ("Replace Preset", "A user preset named \"" + name + "\" already exists. Replace it?", "Replace",
+            dialogs->confirm ("Replace Preset", "A user preset named \"" + name + "\" already exists. Replace it?",
+                              "Replace",
                               [bar = juce::Component::SafePointer<PresetBar> (this), naming, name]
                               {
                                   if (bar != nullptr)
@@ -305,12 +293,13 @@ void PresetBar::deleteCurrent()
     if (! manager.isUserIndex (index))
         return;
 
-    dialogs->confirm ("Delete Preset", "Delete \"" + manager.getPresetName (index) + "\"? This cannot be undone.", "Delete",
-                     [bar = juce::Component::SafePointer<PresetBar> (this), index]
-                     {
-                         if (bar != nullptr)
-                             bar->reportStoreWrite (bar->manager.deleteUserPreset (index));
-                     });
+    dialogs->confirm ("Delete Preset", "Delete \"" + manager.getPresetName (index) + "\"? This cannot be undone.",
+                      "Delete",
+                      [bar = juce::Component::SafePointer<PresetBar> (this), index]
+                      {
+                          if (bar != nullptr)
+                              bar->reportStoreWrite (bar->manager.deleteUserPreset (index));
+                      });
 }
 
 void PresetBar::import()
@@ -327,9 +316,12 @@ void PresetBar::import()
                                          switch (result)
                                          {
                                              case PresetManager::ImportResult::notAPreset:
-                                                 bar->systemDialogs->showWarning ("Import Failed", "The file is not a valid Quorvane preset.");
+                                                 bar->systemDialogs->showWarning (
+                                                     "Import Failed", "The file is not a valid Quorvane preset.");
                                                  break;
-                                             case PresetManager::ImportResult::storeNotWritten: bar->reportStoreWrite (false); break;
+                                             case PresetManager::ImportResult::storeNotWritten:
+                                                 bar->reportStoreWrite (false);
+                                                 break;
                                              case PresetManager::ImportResult::imported: break;
                                          }
                                      });
@@ -346,12 +338,13 @@ void PresetBar::exportCurrent()
                                 ? folder
                                 : folder.getChildFile (fileName + "." + PresetExchangeFile::fileExtension);
 
-    systemDialogs->chooseFileToSave ("Export Preset", suggestion, presetFilePattern,
-                                     [bar = juce::Component::SafePointer<PresetBar> (this), index] (const juce::File& file)
-                                     {
-                                         if (bar != nullptr && file != juce::File())
-                                             bar->exportChosen (index, file);
-                                     });
+    systemDialogs->chooseFileToSave (
+        "Export Preset", suggestion, presetFilePattern,
+        [bar = juce::Component::SafePointer<PresetBar> (this), index] (const juce::File& file)
+        {
+            if (bar != nullptr && file != juce::File())
+                bar->exportChosen (index, file);
+        });
 }
 
 // A preset file always carries the preset extension. The chooser asked before its file was replaced, but not
@@ -367,12 +360,13 @@ void PresetBar::exportChosen (int index, const juce::File& chosen)
         return;
     }
 
-    dialogs->confirm ("Replace File", "\"" + file.getFileName() + "\" already exists. Do you want to replace it?", "Replace",
-                     [bar = juce::Component::SafePointer<PresetBar> (this), index, file]
-                     {
-                         if (bar != nullptr)
-                             bar->writeExport (index, file);
-                     });
+    dialogs->confirm ("Replace File", "\"" + file.getFileName() + "\" already exists. Do you want to replace it?",
+                      "Replace",
+                      [bar = juce::Component::SafePointer<PresetBar> (this), index, file]
+                      {
+                          if (bar != nullptr)
+                              bar->writeExport (index, file);
+                      });
 }
 
 void PresetBar::writeExport (int index, const juce::File& file)
@@ -384,5 +378,6 @@ void PresetBar::writeExport (int index, const juce::File& file)
 void PresetBar::reportStoreWrite (bool written)
 {
     if (! written)
-        systemDialogs->showWarning ("Save Failed", "The preset file could not be written, so the change was not saved.");
+        systemDialogs->showWarning ("Save Failed",
+                                    "The preset file could not be written, so the change was not saved.");
 }

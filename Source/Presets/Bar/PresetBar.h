@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Presets/Bar/SystemDialogs.h"
 #include "Presets/Bar/PresetBarLayout.h"
 #include "Presets/Bar/PresetBarPainter.h"
-#include "Presets/Bar/PresetQuestionWindows.h"
-#include "Presets/Model/PresetManager.h"
 #include "Presets/Bar/PresetMenuLookAndFeel.h"
+#include "Presets/Bar/PresetQuestionWindows.h"
+#include "Presets/Bar/SystemDialogs.h"
+#include "Presets/Model/PresetManager.h"
 #include "Presets/Model/SnapshotSlots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

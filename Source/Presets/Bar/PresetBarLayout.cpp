@@ -3,7 +3,10 @@
 PresetBarLayout PresetBarLayout::forSize (int width, int height)
 {
     const auto scale = (float) width / (float) designWidth;
-    const auto scaled = [scale] (int designLength) { return juce::jmax (1, juce::roundToInt ((float) designLength * scale)); };
+    const auto scaled = [scale] (int designLength)
+    {
+        return juce::jmax (1, juce::roundToInt ((float) designLength * scale));
+    };
 
     const auto margin = scaled (8);
     const auto gap = scaled (5);
@@ -31,10 +34,10 @@ PresetBarLayout PresetBarLayout::forSize (int width, int height)
         int spaceBefore;
     };
     const RightElement rightGroup[] {
-        { PresetBarZone::exportPreset, 88, gap },  { PresetBarZone::importPreset, 88, groupGap },
-        { PresetBarZone::deletePreset, 78, gap },  { PresetBarZone::copy, 68, gap },
-        { PresetBarZone::saveAs, 92, gap },        { PresetBarZone::save, 68, groupGap },
-        { PresetBarZone::snapshotB, 36, gap },     { PresetBarZone::snapshotA, 36, 0 },
+        { PresetBarZone::exportPreset, 88, gap }, { PresetBarZone::importPreset, 88, groupGap },
+        { PresetBarZone::deletePreset, 78, gap }, { PresetBarZone::copy, 68, gap },
+        { PresetBarZone::saveAs, 92, gap },       { PresetBarZone::save, 68, groupGap },
+        { PresetBarZone::snapshotB, 36, gap },    { PresetBarZone::snapshotA, 36, 0 },
     };
 
     auto right = width - margin;
@@ -70,6 +73,7 @@ std::array<int, 3> PresetBarLayout::separatorXs() const
         return leftEdge + (area (right).getX() - leftEdge) / 2;
     };
 
-    return { middle (PresetBarZone::nextPreset, PresetBarZone::snapshotA), middle (PresetBarZone::snapshotB, PresetBarZone::save),
+    return { middle (PresetBarZone::nextPreset, PresetBarZone::snapshotA),
+             middle (PresetBarZone::snapshotB, PresetBarZone::save),
              middle (PresetBarZone::deletePreset, PresetBarZone::importPreset) };
 }

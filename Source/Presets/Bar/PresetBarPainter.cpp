@@ -20,7 +20,8 @@ const juce::String noPresetCaption { "No preset" };
 
 const juce::String ellipsis { "..." };
 
-void paintArrow (juce::Graphics& g, juce::Rectangle<int> area, bool pointsRight, bool hovered, bool disabled, juce::Colour accent)
+void paintArrow (juce::Graphics& g, juce::Rectangle<int> area, bool pointsRight, bool hovered, bool disabled,
+                 juce::Colour accent)
 {
     if (hovered)
     {
@@ -39,8 +40,8 @@ void paintArrow (juce::Graphics& g, juce::Rectangle<int> area, bool pointsRight,
     g.fillPath (arrow);
 }
 
-void paintTextButton (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption, bool hovered, bool active,
-                      bool disabled, juce::Colour accent)
+void paintTextButton (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption, bool hovered,
+                      bool active, bool disabled, juce::Colour accent)
 {
     if (active)
     {
@@ -110,7 +111,10 @@ void paintNameBox (juce::Graphics& g, juce::Rectangle<int> area, int height, con
 
 void paint (juce::Graphics& g, const PresetBarLayout& layout, int height, const PresetBarView& view)
 {
-    const auto hovered = [&view] (PresetBarZone zone) { return view.hoverZone == zone && ! view.isDisabled (zone); };
+    const auto hovered = [&view] (PresetBarZone zone)
+    {
+        return view.hoverZone == zone && ! view.isDisabled (zone);
+    };
 
     g.fillAll (background);
     paintArrow (g, layout.area (PresetBarZone::previousPreset), false, hovered (PresetBarZone::previousPreset),
@@ -135,15 +139,16 @@ void paint (juce::Graphics& g, const PresetBarLayout& layout, int height, const 
         int snapshot;
     };
     const TextButton buttons[] {
-        { PresetBarZone::snapshotA, "A", 0 },        { PresetBarZone::snapshotB, "B", 1 },
-        { PresetBarZone::save, "SAVE", -1 },         { PresetBarZone::saveAs, "SAVE AS", -1 },
-        { PresetBarZone::copy, "COPY", -1 },         { PresetBarZone::deletePreset, "DELETE", -1 },
+        { PresetBarZone::snapshotA, "A", 0 },          { PresetBarZone::snapshotB, "B", 1 },
+        { PresetBarZone::save, "SAVE", -1 },           { PresetBarZone::saveAs, "SAVE AS", -1 },
+        { PresetBarZone::copy, "COPY", -1 },           { PresetBarZone::deletePreset, "DELETE", -1 },
         { PresetBarZone::importPreset, "IMPORT", -1 }, { PresetBarZone::exportPreset, "EXPORT", -1 },
     };
 
     for (const auto& button : buttons)
         paintTextButton (g, layout.area (button.zone), button.caption, hovered (button.zone),
-                         button.snapshot >= 0 && button.snapshot == view.activeSnapshot, view.isDisabled (button.zone), view.accent);
+                         button.snapshot >= 0 && button.snapshot == view.activeSnapshot, view.isDisabled (button.zone),
+                         view.accent);
 }
 
 juce::String fitName (const juce::String& name, const juce::Font& font, int availableWidth)

@@ -10,9 +10,9 @@
 // What the preset bar shows at one moment.
 struct PresetBarView
 {
-    juce::String category;   // "FACTORY" or "USER"; empty when no preset is current, and the bar says so
+    juce::String category; // "FACTORY" or "USER"; empty when no preset is current, and the bar says so
     juce::String presetName; // empty when no preset is current
-    bool modified = false;   // the parameters differ from the current preset
+    bool modified = false; // the parameters differ from the current preset
     PresetBarZone hoverZone = PresetBarZone::none;
     int activeSnapshot = -1; // 0 for A, 1 for B, -1 for neither
     juce::Colour accent;

@@ -36,8 +36,5 @@ juce::PopupMenu build (const PresetManager& manager)
     return menu;
 }
 
-int presetIndexFor (int itemId)
-{
-    return itemId > 0 ? itemId - 1 : -1;
-}
+int presetIndexFor (int itemId) { return itemId > 0 ? itemId - 1 : -1; }
 } // namespace PresetMenu

@@ -26,12 +26,6 @@ void PresetMenuLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const
     g.drawText (sectionName, area.withTrimmedLeft (10), juce::Justification::centredLeft, true);
 }
 
-juce::Font PresetMenuLookAndFeel::getPopupMenuFont()
-{
-    return juce::Font (13.0f);
-}
+juce::Font PresetMenuLookAndFeel::getPopupMenuFont() { return juce::Font (13.0f); }
 
-int PresetMenuLookAndFeel::getPopupMenuBorderSize()
-{
-    return 1;
-}
+int PresetMenuLookAndFeel::getPopupMenuBorderSize() { return 1; }

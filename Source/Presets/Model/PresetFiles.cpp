@@ -1,19 +1,19 @@
 #include "Presets/Model/PresetFiles.h"
 
 #if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #ifndef WIN32_LEAN_AND_MEAN
-  #define WIN32_LEAN_AND_MEAN
- #endif
- #include <windows.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #else
- #include <cerrno>
- #include <fcntl.h>
- #include <sys/file.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace PresetFiles
@@ -33,7 +33,8 @@ ReadResult readUpTo (juce::int64 maxBytes, juce::int64 expectedBytes, ReadSome&&
 
     while ((juce::int64) content.getDataSize() <= maxBytes)
     {
-        const auto wanted = (int) std::min ((juce::int64) sizeof (buffer), maxBytes + 1 - (juce::int64) content.getDataSize());
+        const auto wanted =
+            (int) std::min ((juce::int64) sizeof (buffer), maxBytes + 1 - (juce::int64) content.getDataSize());
         const auto got = readSome (buffer, wanted);
 
         if (got < 0)
@@ -61,7 +62,9 @@ ReadResult readFile (const juce::File& file, juce::int64 maxBytes)
     if (handle == INVALID_HANDLE_VALUE)
     {
         const auto error = GetLastError();
-        return { error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadOutcome::missing : ReadOutcome::unreadable, {} };
+        return { error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadOutcome::missing
+                                                                                : ReadOutcome::unreadable,
+                 {} };
     }
 
     // Devices (CON, a serial port) and pipes can be opened like files but may never end.
@@ -69,22 +72,20 @@ ReadResult readFile (const juce::File& file, juce::int64 maxBytes)
     LARGE_INTEGER size {};
 
     if (GetFileType (handle) == FILE_TYPE_DISK)
-        result = ! GetFileSizeEx (handle, &size) ? ReadResult { ReadOutcome::unreadable, {} }
-                                                 : readUpTo (maxBytes, (juce::int64) size.QuadPart,
-                                                             [handle] (char* buffer, int wanted)
-                                                             {
-                                                                 DWORD got = 0;
-                                                                 return ReadFile (handle, buffer, (DWORD) wanted, &got, nullptr) ? (int) got : -1;
-                                                             });
+        result = ! GetFileSizeEx (handle, &size)
+                     ? ReadResult { ReadOutcome::unreadable, {} }
+                     : readUpTo (maxBytes, (juce::int64) size.QuadPart,
+                                 [handle] (char* buffer, int wanted)
+                                 {
+                                     DWORD got = 0;
+                                     return ReadFile (handle, buffer, (DWORD) wanted, &got, nullptr) ? (int) got : -1;
+                                 });
 
     CloseHandle (handle);
     return result;
 }
 
-bool isSomethingOtherThanARegularFile (const juce::File& file)
-{
-    return file.isDirectory();
-}
+bool isSomethingOtherThanARegularFile (const juce::File& file) { return file.isDirectory(); }
 #else
 ReadResult readFile (const juce::File& file, juce::int64 maxBytes)
 {
@@ -94,7 +95,8 @@ ReadResult readFile (const juce::File& file, juce::int64 maxBytes)
     if (descriptor < 0)
         return { errno == ENOENT || errno == ENOTDIR ? ReadOutcome::missing : ReadOutcome::unreadable, {} };
 
-    struct stat info {};
+    struct stat info
+    {};
     ReadResult result { ReadOutcome::unreadable, {} };
 
     const auto known = fstat (descriptor, &info) == 0;
@@ -120,16 +122,14 @@ ReadResult readFile (const juce::File& file, juce::int64 maxBytes)
 
 bool isSomethingOtherThanARegularFile (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode);
 }
 #endif
 } // namespace
 
-ReadResult read (const juce::File& file, juce::int64 maxBytes)
-{
-    return readFile (file, maxBytes);
-}
+ReadResult read (const juce::File& file, juce::int64 maxBytes) { return readFile (file, maxBytes); }
 
 juce::File resolveLinks (const juce::File& file)
 {
@@ -249,8 +249,5 @@ ScopedFileLock::~ScopedFileLock()
 }
 #endif
 
-bool ScopedFileLock::isLocked() const noexcept
-{
-    return locked;
-}
+bool ScopedFileLock::isLocked() const noexcept { return locked; }
 } // namespace PresetFiles

@@ -18,7 +18,7 @@ enum class ReadOutcome
     read,
     missing,
     notARegularFile, // a folder, a pipe, a device
-    unreadable,      // exists but could not be opened or read (no permission, an I/O error, a link loop)
+    unreadable, // exists but could not be opened or read (no permission, an I/O error, a link loop)
     tooLarge
 };
 

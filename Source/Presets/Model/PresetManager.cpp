@@ -35,8 +35,8 @@ bool allParametersAtDefault (const juce::AudioProcessor& processor)
 }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUse, juce::CriticalSection& stateLockToUse,
-                              const juce::String& productNameToUse)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUse,
+                              juce::CriticalSection& stateLockToUse, const juce::String& productNameToUse)
     : parameters (parametersToUse),
       stateLock (stateLockToUse),
       productName (productNameToUse),
@@ -226,13 +226,10 @@ PresetManager::ImportResult PresetManager::importPreset (const juce::File& file)
     followStoreChanges (update);
     const auto name = preset->name.trim().isEmpty() ? importedPresetName : preset->name.trim();
     return writePreset (update, -1, { makeUniqueName (name), preset->state }, true) ? ImportResult::imported
-                                                                                     : ImportResult::storeNotWritten;
+                                                                                    : ImportResult::storeNotWritten;
 }
 
-void PresetManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
-{
-    sendChangeMessage();
-}
+void PresetManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { sendChangeMessage(); }
 
 // The host restored a state: its preset name and values are the project's. The parameters take the restored
 // values from the tree after this call, and the host may restore on any thread, so the selection follows on the
@@ -243,10 +240,7 @@ void PresetManager::valueTreeRedirected (juce::ValueTree&)
         triggerAsyncUpdate();
 }
 
-void PresetManager::handleAsyncUpdate()
-{
-    restoreCurrentPresetFromState();
-}
+void PresetManager::handleAsyncUpdate() { restoreCurrentPresetFromState(); }
 
 int PresetManager::findUserPresetNamed (const juce::String& name) const
 {
@@ -275,7 +269,8 @@ juce::String PresetManager::storedSnapshotOf (int index)
         return PresetSnapshot::withValues (parameters, factoryPresets[(size_t) index].values);
     }
 
-    return isUserIndex (index) ? userPresets.getPresets()[(size_t) (index - getNumFactoryPresets())].state : juce::String();
+    return isUserIndex (index) ? userPresets.getPresets()[(size_t) (index - getNumFactoryPresets())].state
+                               : juce::String();
 }
 
 std::vector<PluginState::ParameterValue> PresetManager::storedValuesOf (int index)
@@ -288,12 +283,14 @@ bool PresetManager::parametersHold (const std::vector<PluginState::ParameterValu
     if (values.empty())
         return false;
 
-    return std::all_of (values.begin(), values.end(), [] (const PluginState::ParameterValue& value)
-    {
-        const auto& parameter = *value.parameter;
-        const auto stored = legalised (parameter, parameter.convertTo0to1 (value.plainValue));
-        return std::abs (legalised (parameter, parameter.getValue()) - stored) <= sameValueTolerance;
-    });
+    return std::all_of (values.begin(), values.end(),
+                        [] (const PluginState::ParameterValue& value)
+                        {
+                            const auto& parameter = *value.parameter;
+                            const auto stored = legalised (parameter, parameter.convertTo0to1 (value.plainValue));
+                            return std::abs (legalised (parameter, parameter.getValue()) - stored)
+                                   <= sameValueTolerance;
+                        });
 }
 
 void PresetManager::select (int index)
@@ -357,7 +354,8 @@ bool PresetManager::storeNamed (const juce::String& name, const juce::String& sn
 
     const auto check = checkNewPresetName (trimmed);
 
-    if (check == NameCheck::empty || check == NameCheck::factoryName || (check == NameCheck::userName && ! replaceExisting))
+    if (check == NameCheck::empty || check == NameCheck::factoryName
+        || (check == NameCheck::userName && ! replaceExisting))
     {
         sendChangeMessage();
         return false;

@@ -29,7 +29,7 @@ public:
     enum class ImportResult
     {
         imported,
-        notAPreset,     // the file is no preset file this product can apply; nothing changed
+        notAPreset, // the file is no preset file this product can apply; nothing changed
         storeNotWritten // the preset could not be added to the store; the list is as it was
     };
 
@@ -37,12 +37,13 @@ public:
     enum class NameCheck
     {
         usable,
-        empty,       // nothing but white space
+        empty, // nothing but white space
         factoryName, // a factory preset's name
-        userName     // a user preset's name: usable only to replace that preset
+        userName // a user preset's name: usable only to replace that preset
     };
 
-    PresetManager (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock, const juce::String& productName);
+    PresetManager (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock,
+                   const juce::String& productName);
     ~PresetManager() override;
 
     void addFactoryPreset (const juce::String& name, std::vector<PresetParameterValue> plainValues);

@@ -17,19 +17,18 @@ juce::String snapshotOf (const juce::ValueTree& state)
 
 } // namespace
 
-juce::String capture (juce::AudioProcessorValueTreeState& parameters)
-{
-    return snapshotOf (parameters.copyState());
-}
+juce::String capture (juce::AudioProcessorValueTreeState& parameters) { return snapshotOf (parameters.copyState()); }
 
-juce::String withValues (juce::AudioProcessorValueTreeState& parameters, const std::vector<PresetParameterValue>& values)
+juce::String withValues (juce::AudioProcessorValueTreeState& parameters,
+                         const std::vector<PresetParameterValue>& values)
 {
     auto state = parameters.copyState();
 
     // Each value as the parameter holds it once set: within the range, on its steps.
     for (const auto& [parameterId, plainValue] : values)
         if (auto* parameter = parameters.getParameter (parameterId))
-            PluginState::setParameterValue (state, parameterId, parameter->convertFrom0to1 (parameter->convertTo0to1 (plainValue)));
+            PluginState::setParameterValue (state, parameterId,
+                                            parameter->convertFrom0to1 (parameter->convertTo0to1 (plainValue)));
 
     return snapshotOf (state);
 }
@@ -40,8 +39,5 @@ void apply (juce::AudioProcessorValueTreeState& parameters, const juce::String& 
         PluginState::replaceState (parameters, std::move (state));
 }
 
-bool isUsable (const juce::String& snapshot)
-{
-    return PluginState::readStateXml (snapshot).isValid();
-}
+bool isUsable (const juce::String& snapshot) { return PluginState::readStateXml (snapshot).isValid(); }
 } // namespace PresetSnapshot

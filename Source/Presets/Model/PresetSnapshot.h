@@ -16,7 +16,8 @@ juce::String capture (juce::AudioProcessorValueTreeState& parameters);
 
 // The snapshot that capture would give once the parameters held these plain values, taken without changing
 // them. Parameters the values leave out keep their present values.
-juce::String withValues (juce::AudioProcessorValueTreeState& parameters, const std::vector<PresetParameterValue>& values);
+juce::String withValues (juce::AudioProcessorValueTreeState& parameters,
+                         const std::vector<PresetParameterValue>& values);
 
 // Restores a snapshot with the checks of a host's state; one that is not a state of this product changes nothing.
 void apply (juce::AudioProcessorValueTreeState& parameters, const juce::String& snapshot);

@@ -27,10 +27,7 @@ void SnapshotSlots::copyActiveToOther (juce::AudioProcessorValueTreeState& param
         snapshots[(size_t) (1 - activeSlot)] = PresetSnapshot::capture (parameters);
 }
 
-int SnapshotSlots::getActiveSlot() const noexcept
-{
-    return activeSlot;
-}
+int SnapshotSlots::getActiveSlot() const noexcept { return activeSlot; }
 
 void SnapshotSlots::recall (const juce::String& snapshot, juce::AudioProcessorValueTreeState& parameters)
 {

@@ -96,7 +96,8 @@ bool moveAside (const juce::File& storeFile)
 {
     const auto file = PresetFiles::resolveLinks (storeFile);
     const auto stamp = juce::Time::getCurrentTime().formatted ("%Y-%m-%d-%H%M%S");
-    const auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable-" + stamp + file.getFileExtension());
+    const auto aside =
+        file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable-" + stamp + file.getFileExtension());
     return file.moveFileTo (aside.getNonexistentSibling());
 }
 
@@ -108,10 +109,7 @@ juce::File prepareLockFile (const juce::File& storeFile)
     return storeFile.getSiblingFile (storeFile.getFileName() + ".lock");
 }
 
-bool isSamePreset (const UserPreset& a, const UserPreset& b)
-{
-    return a.name == b.name && a.state == b.state;
-}
+bool isSamePreset (const UserPreset& a, const UserPreset& b) { return a.name == b.name && a.state == b.state; }
 
 // For each preset of before, where it is in after: the entry of equal name and state, equal entries matched in
 // their order, so that identical duplicates keep their order; -1 where it is gone. Entries are found by hash, so
@@ -122,7 +120,8 @@ std::vector<int> positionsIn (const std::vector<UserPreset>& before, const std::
     {
         size_t operator() (const UserPreset* preset) const
         {
-            return (size_t) ((juce::uint64) preset->name.hashCode64() * 31u + (juce::uint64) preset->state.hashCode64());
+            return (size_t) ((juce::uint64) preset->name.hashCode64() * 31u
+                             + (juce::uint64) preset->state.hashCode64());
         }
     };
 
@@ -148,7 +147,9 @@ std::vector<int> positionsIn (const std::vector<UserPreset>& before, const std::
     for (const auto& preset : before)
     {
         const auto found = entries.find (&preset);
-        auto* match = found != entries.end() && found->second.nextUnmatched < found->second.positions.size() ? &found->second : nullptr;
+        auto* match = found != entries.end() && found->second.nextUnmatched < found->second.positions.size()
+                          ? &found->second
+                          : nullptr;
         positions.push_back (match != nullptr ? match->positions[match->nextUnmatched++] : -1);
     }
 
@@ -175,7 +176,9 @@ UserPresetStore::UserPresetStore (const juce::File& storeFile) : file (storeFile
 const std::vector<UserPreset>& UserPresetStore::getPresets() const noexcept { return presets; }
 
 UserPresetStore::Update::Update (UserPresetStore& storeToChange)
-    : store (storeToChange), lock (prepareLockFile (store.file), lockTimeoutMilliseconds), newPositions (store.presets.size())
+    : store (storeToChange),
+      lock (prepareLockFile (store.file), lockTimeoutMilliseconds),
+      newPositions (store.presets.size())
 {
     std::iota (newPositions.begin(), newPositions.end(), 0);
 

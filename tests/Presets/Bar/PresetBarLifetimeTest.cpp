@@ -13,7 +13,8 @@ std::vector<ComponentType*> visibleOnDesktop()
     auto& desktop = juce::Desktop::getInstance();
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* component = dynamic_cast<ComponentType*> (desktop.getComponent (i)); component != nullptr && component->isVisible())
+        if (auto* component = dynamic_cast<ComponentType*> (desktop.getComponent (i));
+            component != nullptr && component->isVisible())
             found.push_back (component);
 
     return found;
@@ -36,7 +37,8 @@ ComponentType* findChild (juce::Component& parent, std::function<bool (Component
 
 void clickButton (juce::Component& window, const juce::String& text)
 {
-    auto* button = findChild<juce::TextButton> (window, [&text] (juce::TextButton& b) { return b.getButtonText() == text; });
+    auto* button =
+        findChild<juce::TextButton> (window, [&text] (juce::TextButton& b) { return b.getButtonText() == text; });
     ASSERT_NE (button, nullptr) << text.toStdString();
     button->triggerClick();
     runMessageLoop();
@@ -63,16 +65,23 @@ TEST_F (PresetBarLifetimeTest, NothingOpenCallsBackIntoADestroyedBar)
         { "copy dialog", [this] { clickAndWait (Zone::copy); }, {} },
         { "delete confirmation", [this] { clickAndWait (Zone::deletePreset); }, {} },
         { "replace confirmation",
-          [this, existing] {
+          [this, existing]
+          {
               click (Zone::exportPreset);
               answerFileRequest (existing.withFileExtension ("txt"));
           },
           {} },
         { "preset menu", [this] { clickAndWait (Zone::presetName); }, {} },
         { "import chooser", [this] { click (Zone::importPreset); },
-          [this, importable] { system->fileRequests.back().onChosen (importable); } },
+          [this, importable]
+          {
+              system->fileRequests.back().onChosen (importable);
+          } },
         { "export chooser", [this] { click (Zone::exportPreset); },
-          [this, exported] { system->fileRequests.back().onChosen (exported); } },
+          [this, exported]
+          {
+              system->fileRequests.back().onChosen (exported);
+          } },
     };
 
     for (const auto& c : cases)

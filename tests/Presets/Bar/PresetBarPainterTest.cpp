@@ -14,7 +14,8 @@ juce::Image render (const PresetBarView& view, int width = 1968, int height = 45
     return image;
 }
 
-PresetBarView viewOf (const juce::String& name, bool modified = false, PresetBarZone hover = PresetBarZone::none, int activeSnapshot = -1)
+PresetBarView viewOf (const juce::String& name, bool modified = false, PresetBarZone hover = PresetBarZone::none,
+                      int activeSnapshot = -1)
 {
     return { "FACTORY", name, modified, hover, activeSnapshot, accent, {} };
 }
@@ -26,14 +27,16 @@ TEST (PresetBarPainterTest, NamesThatDoNotFitLoseTheirEndToAnEllipsis)
     const auto width = 200;
 
     EXPECT_EQ (PresetBarPainter::fitName ("Hall", font, width), "Hall");
-    EXPECT_EQ (PresetBarPainter::fitName (longName, font, font.getStringWidth (longName)), longName) << "an exact fit stays whole";
+    EXPECT_EQ (PresetBarPainter::fitName (longName, font, font.getStringWidth (longName)), longName)
+        << "an exact fit stays whole";
 
     const auto fitted = PresetBarPainter::fitName (longName, font, width);
     ASSERT_TRUE (fitted.endsWith ("..."));
     const auto kept = fitted.dropLastCharacters (3);
     EXPECT_TRUE (longName.startsWith (kept));
     EXPECT_LE (font.getStringWidth (fitted), width);
-    EXPECT_GT (font.getStringWidth (longName.substring (0, kept.length() + 1) + "..."), width) << "no more is dropped than needed";
+    EXPECT_GT (font.getStringWidth (longName.substring (0, kept.length() + 1) + "..."), width)
+        << "no more is dropped than needed";
 
     // Never fewer than three characters before the ellipsis, however narrow.
     EXPECT_EQ (PresetBarPainter::fitName ("ABCDEFG", font, 1), "ABC...");

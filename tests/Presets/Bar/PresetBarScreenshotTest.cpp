@@ -106,7 +106,8 @@ TEST_F (PresetBarScreenshotTest, TheMenuOpen)
     const auto picture = screenshotOf ({ &presetBar, menu });
     save (picture, "preset-bar-menu.png");
     const auto menuPicture = menu->createComponentSnapshot (menu->getLocalBounds());
-    EXPECT_GT (pixelsOfColour (menuPicture, juce::Colour (0xff0e0e0e)), menuPicture.getWidth() * menuPicture.getHeight() / 2);
+    EXPECT_GT (pixelsOfColour (menuPicture, juce::Colour (0xff0e0e0e)),
+               menuPicture.getWidth() * menuPicture.getHeight() / 2);
     EXPECT_GT (pixelsOfColour (menuPicture, juce::Colour (0xff1a1a1a)), 0) << "section headers";
     EXPECT_GT (pixelsOfColour (menuPicture, juce::Colour (accent)), 0) << "the highlighted item";
 
@@ -126,7 +127,8 @@ TEST_F (PresetBarScreenshotTest, TheNameDialogOpen)
 
     save (screenshotOf ({ &presetBar, dialog }), "preset-bar-dialog.png");
     const auto dialogPicture = dialog->createComponentSnapshot (dialog->getLocalBounds());
-    EXPECT_GT (pixelsOfColour (dialogPicture, juce::Colours::black), dialogPicture.getWidth() * dialogPicture.getHeight() / 2);
+    EXPECT_GT (pixelsOfColour (dialogPicture, juce::Colours::black),
+               dialogPicture.getWidth() * dialogPicture.getHeight() / 2);
 
     pressEscapeAndWait (*dialog);
 }

@@ -1,6 +1,6 @@
 #include "Presets/Bar/PresetBarTestSupport.h"
-#include "Presets/Model/PresetExchangeFile.h"
 #include "Presets/Bar/PresetMenu.h"
+#include "Presets/Model/PresetExchangeFile.h"
 
 namespace
 {
@@ -15,8 +15,8 @@ TEST_F (PresetBarTest, ArrowsWrapAroundTheList)
         int expected;
     };
     const Case cases[] {
-        { 5, Zone::nextPreset, 6 },      { 5, Zone::previousPreset, 4 },  { 29, Zone::nextPreset, 0 },
-        { 0, Zone::previousPreset, 29 }, { -1, Zone::nextPreset, 0 },     { -1, Zone::previousPreset, 28 },
+        { 5, Zone::nextPreset, 6 },      { 5, Zone::previousPreset, 4 }, { 29, Zone::nextPreset, 0 },
+        { 0, Zone::previousPreset, 29 }, { -1, Zone::nextPreset, 0 },    { -1, Zone::previousPreset, 28 },
     };
 
     for (const auto& c : cases)
@@ -33,7 +33,8 @@ TEST_F (PresetBarTest, ArrowsWrapAroundTheList)
 
 TEST_F (PresetBarTest, WithoutPresetsTheArrowsDoNothingAndTheMenuSaysSo)
 {
-    manager = std::make_unique<PresetManager> (processor.parameters, processor.stateLock, "Parlotta"); // no factory bank
+    manager =
+        std::make_unique<PresetManager> (processor.parameters, processor.stateLock, "Parlotta"); // no factory bank
     ASSERT_EQ (manager->getNumPresets(), 0);
 
     click (Zone::nextPreset);
@@ -62,7 +63,8 @@ TEST_F (PresetBarTest, HoverFollowsTheMouseWithAPointingHandOverEveryElementThat
 
     manager->loadPreset (7);
     presetBar.mouseMove (mouseEventAt (presetBar, centreOf (Zone::deletePreset)));
-    EXPECT_EQ (presetBar.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor)) << "a factory preset cannot be deleted";
+    EXPECT_EQ (presetBar.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor))
+        << "a factory preset cannot be deleted";
     EXPECT_EQ (presetBar.view().hoverZone, Zone::deletePreset);
     EXPECT_EQ (presetBar.view().disabledZones, std::vector<Zone> { Zone::deletePreset });
 
@@ -91,7 +93,8 @@ TEST_F (PresetBarTest, MenuSectionsAndItemIds)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        items.push_back ({ item.text, item.itemID, item.isSectionHeader, item.isSeparator, item.isEnabled, item.isTicked });
+        items.push_back (
+            { item.text, item.itemID, item.isSectionHeader, item.isSeparator, item.isEnabled, item.isTicked });
     }
 
     ASSERT_EQ (items.size(), (size_t) (1 + 30 + 1 + 1 + 2));
@@ -112,7 +115,6 @@ TEST_F (PresetBarTest, MenuSectionsAndItemIds)
     EXPECT_EQ (items[33].id, 31);
     EXPECT_EQ (items[34].text, "Yours");
     EXPECT_EQ (items[34].id, 32);
-
 }
 
 TEST_F (PresetBarTest, ThePresetMenuOpensOnTheNameAndLoadsThePick)
@@ -123,7 +125,8 @@ TEST_F (PresetBarTest, ThePresetMenuOpensOnTheNameAndLoadsThePick)
     clickAndWait (Zone::presetName);
     auto* menu = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE (menu, nullptr);
-    EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff0e0e0e)) << "drawn in the menu look";
+    EXPECT_EQ (menu->findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff0e0e0e))
+        << "drawn in the menu look";
     EXPECT_EQ (menu->findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (accent));
 
     // Down moves through the items below the header: "Default", "Send Return", "Insert Wash".
@@ -176,7 +179,8 @@ TEST_F (PresetBarTest, NamingButtonsSuggestANameFromTheCurrentPreset)
         auto* dialog = dialogTitled (c.title);
         ASSERT_NE (dialog, nullptr) << c.title;
         ASSERT_NE (dialog->getTextEditor (PresetQuestionWindows::nameEditorName), nullptr);
-        EXPECT_EQ (dialog->getTextEditor (PresetQuestionWindows::nameEditorName)->getText(), c.suggestion) << (int) c.button;
+        EXPECT_EQ (dialog->getTextEditor (PresetQuestionWindows::nameEditorName)->getText(), c.suggestion)
+            << (int) c.button;
         EXPECT_EQ (messageOf (*dialog), c.button == Zone::copy ? "New preset name:" : "Preset name:");
         pressEscapeAndWait (*dialog);
         EXPECT_EQ (numVisibleAlertWindows(), 0);
@@ -337,7 +341,8 @@ TEST_F (PresetBarTest, ExportWritesAPresetFileWithThePresetExtension)
     EXPECT_EQ (request.title, "Export Preset");
     EXPECT_TRUE (request.forSaving);
     EXPECT_EQ (request.pattern, "*.qvpreset");
-    EXPECT_EQ (request.file, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Cathedral.qvpreset"));
+    EXPECT_EQ (request.file,
+               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Cathedral.qvpreset"));
 
     manager->loadPreset (0); // the preset current at the click is the one written
     answerFileRequest (exchangeFile ("My Sound.txt"));
@@ -357,7 +362,7 @@ TEST_F (PresetBarTest, ExportWritesAPresetFileWithThePresetExtension)
 TEST_F (PresetBarTest, ExportSuggestsAFileNamedAfterThePreset)
 {
     const std::pair<const char*, const char*> cases[] { { "Dark/Light: A|B", "DarkLight AB.qvpreset" },
-                                                         { "Mix 1.5", "Mix 1.5.qvpreset" } };
+                                                        { "Mix 1.5", "Mix 1.5.qvpreset" } };
 
     for (const auto& [presetName, fileName] : cases)
     {
@@ -458,24 +463,28 @@ TEST_F (PresetBarTest, AStoreThatCannotBeWrittenShowsSaveFailed)
 
     const std::function<void()> actions[] {
         [this] { click (Zone::save); },
-        [this] {
+        [this]
+        {
             clickAndWait (Zone::saveAs);
             if (auto* dialog = dialogTitled ("Save As New Preset"))
                 pressReturnAndWait (*dialog);
             if (auto* dialog = dialogTitled ("Replace Preset"))
                 pressReturnAndWait (*dialog);
         },
-        [this] {
+        [this]
+        {
             clickAndWait (Zone::copy);
             if (auto* dialog = dialogTitled ("Copy Preset"))
                 pressReturnAndWait (*dialog);
         },
-        [this] {
+        [this]
+        {
             clickAndWait (Zone::deletePreset);
             if (auto* dialog = dialogTitled ("Delete Preset"))
                 pressReturnAndWait (*dialog);
         },
-        [this, importable] {
+        [this, importable]
+        {
             click (Zone::importPreset);
             answerFileRequest (importable);
         },
@@ -490,7 +499,8 @@ TEST_F (PresetBarTest, AStoreThatCannotBeWrittenShowsSaveFailed)
 
         ASSERT_EQ (system->warnings.size(), 1u) << "action " << i;
         EXPECT_EQ (system->warnings.front().first, "Save Failed");
-        EXPECT_EQ (system->warnings.front().second, "The preset file could not be written, so the change was not saved.");
+        EXPECT_EQ (system->warnings.front().second,
+                   "The preset file could not be written, so the change was not saved.");
         EXPECT_EQ (manager->getNumUserPresets(), 1) << "action " << i;
     }
 }

@@ -163,7 +163,8 @@ public:
     void askForName (const juce::String& title, const juce::String& prompt, const juce::String& defaultText,
                      std::function<void (const juce::String&)> onOk) override
     {
-        log->nameRequests.push_back ({ title, prompt, defaultText, [onOk = std::move (onOk)] (const juce::String& name)
+        log->nameRequests.push_back ({ title, prompt, defaultText,
+                                       [onOk = std::move (onOk)] (const juce::String& name)
                                        {
                                            if (name.trim().isNotEmpty())
                                                onOk (name.trim());
@@ -202,7 +203,8 @@ protected:
 
     PresetBar& makeBar (int width = 984, int height = 22)
     {
-        bar = std::make_unique<PresetBar> (*manager, juce::Colour (accent), std::make_unique<FakeSystemDialogs> (system));
+        bar =
+            std::make_unique<PresetBar> (*manager, juce::Colour (accent), std::make_unique<FakeSystemDialogs> (system));
         bar->setBounds (100, 100, width, height);
         showOnDesktop (*bar);
         // The window is active, as a host's window is when the user clicks in it; a menu closes at once otherwise.
@@ -215,8 +217,9 @@ protected:
     // need not wait for any.
     PresetBar& makeBarAnsweringQuestions (int width = 984, int height = 22)
     {
-        bar = std::make_unique<PresetBar> (*manager, juce::Colour (accent), std::make_unique<FakeSystemDialogs> (system),
-                                           std::make_unique<FakeQuestions> (questions));
+        bar =
+            std::make_unique<PresetBar> (*manager, juce::Colour (accent), std::make_unique<FakeSystemDialogs> (system),
+                                         std::make_unique<FakeQuestions> (questions));
         bar->setBounds (100, 100, width, height);
         showOnDesktop (*bar);
         runMessageLoop (1);
@@ -231,7 +234,10 @@ protected:
         return *bar;
     }
 
-    juce::Point<int> centreOf (PresetBarZone zone) { return PresetBarLayout::forSize (theBar().getWidth(), theBar().getHeight()).area (zone).getCentre(); }
+    juce::Point<int> centreOf (PresetBarZone zone)
+    {
+        return PresetBarLayout::forSize (theBar().getWidth(), theBar().getHeight()).area (zone).getCentre();
+    }
 
     void click (PresetBarZone zone, juce::ModifierKeys modifiers = {})
     {

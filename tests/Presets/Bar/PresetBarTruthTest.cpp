@@ -48,10 +48,7 @@ juce::String describe (const Values& values)
     return parts.joinIntoString (" ");
 }
 
-bool isFactoryName (const juce::String& name)
-{
-    return findFactoryPreset (name.toStdString()) != nullptr;
-}
+bool isFactoryName (const juce::String& name) { return findFactoryPreset (name.toStdString()) != nullptr; }
 
 // A user store file as older versions could leave it: names that today's bar refuses.
 void writeStoreHolding (const std::vector<UserPreset>& presets)
@@ -177,7 +174,8 @@ public:
             found.add ("no preset is current, but the bar shows \"" + view.category + " " + view.presetName + "\"");
 
         if (index >= 0 && currentPresetProperty() != manager->getPresetName (index))
-            found.add ("the project names \"" + currentPresetProperty() + "\", the bar \"" + manager->getPresetName (index) + "\"");
+            found.add ("the project names \"" + currentPresetProperty() + "\", the bar \""
+                       + manager->getPresetName (index) + "\"");
 
         if (! view.modified)
         {
@@ -185,11 +183,12 @@ public:
                 found.add ("no preset is current, yet nothing is marked unsaved");
             else if (index < numFactory || index - numFactory < (int) disk.size())
             {
-                const auto stored = index < numFactory ? factoryValues (index) : snapshotValues (disk[(size_t) (index - numFactory)].state);
+                const auto stored = index < numFactory ? factoryValues (index)
+                                                       : snapshotValues (disk[(size_t) (index - numFactory)].state);
 
                 if (! sameValues (stored, present()))
-                    found.add ("no dot on \"" + manager->getPresetName (index) + "\", but the parameters hold " + describe (present())
-                               + " and the preset " + describe (stored));
+                    found.add ("no dot on \"" + manager->getPresetName (index) + "\", but the parameters hold "
+                               + describe (present()) + " and the preset " + describe (stored));
             }
         }
 
@@ -279,7 +278,8 @@ private:
 
     Values storedValuesOfCurrent()
     {
-        return currentIsUser() ? expected[(size_t) (current() - PresetBarTruthTest::numFactory)].values : test.factoryValues (current());
+        return currentIsUser() ? expected[(size_t) (current() - PresetBarTruthTest::numFactory)].values
+                               : test.factoryValues (current());
     }
 
     int expectedIndexOf (const juce::String& name) const
@@ -468,7 +468,8 @@ private:
         }
 
         if (! sameValues (*slots[(size_t) slot], test.present()))
-            history.add ("(the slot brought back " + describe (test.present()) + ", not " + describe (*slots[(size_t) slot]) + ")");
+            history.add ("(the slot brought back " + describe (test.present()) + ", not "
+                         + describe (*slots[(size_t) slot]) + ")");
 
         return false;
     }
@@ -497,9 +498,14 @@ private:
 
             switch (pick (6))
             {
-                case 0: note ("cancel"); test.questions->nameRequests.clear(); return;
+                case 0:
+                    note ("cancel");
+                    test.questions->nameRequests.clear();
+                    return;
                 case 1: name = "Mine " + juce::String (++namesMade); break;
-                case 2: name = expected.empty() ? "Mine 1" : expected[(size_t) pick ((int) expected.size())].name; break;
+                case 2:
+                    name = expected.empty() ? "Mine 1" : expected[(size_t) pick ((int) expected.size())].name;
+                    break;
                 case 3: name = factoryPresetTable[(size_t) pick ((int) factoryPresetTable.size())].name; break;
                 case 4: name = "  "; break;
                 default: name = offered; break;
@@ -542,7 +548,8 @@ private:
             expectedNames.add (preset.name);
 
         if (names != expectedNames)
-            return "the store holds [" + names.joinIntoString (", ") + "], the steps saved [" + expectedNames.joinIntoString (", ") + "]";
+            return "the store holds [" + names.joinIntoString (", ") + "], the steps saved ["
+                   + expectedNames.joinIntoString (", ") + "]";
 
         for (size_t i = 0; i < disk.size(); ++i)
             if (! sameValues (test.snapshotValues (disk[i].state), expected[i].values))
@@ -641,7 +648,8 @@ TEST_F (PresetBarTruthTest, NoClickHidesAnEditOrThrowsOneAway)
               EXPECT_FLOAT_EQ (plain ("decay"), 3.0f);
               EXPECT_EQ (untruths(), "");
               ASSERT_EQ (storeOnDisk().size(), 1u);
-              EXPECT_TRUE (sameValues (snapshotValues (storeOnDisk()[0].state), factoryValues (7))) << "the stored version is copied";
+              EXPECT_TRUE (sameValues (snapshotValues (storeOnDisk()[0].state), factoryValues (7)))
+                  << "the stored version is copied";
           } },
         { "A and B alternate between two settings",
           [this]
@@ -651,8 +659,9 @@ TEST_F (PresetBarTruthTest, NoClickHidesAnEditOrThrowsOneAway)
               click (Zone::snapshotB);
               setPlain ("mix", 10.0f);
 
-              for (const auto& [slot, mix] : { std::pair { Zone::snapshotA, 71.6f }, std::pair { Zone::snapshotB, 10.0f },
-                                               std::pair { Zone::snapshotA, 71.6f }, std::pair { Zone::snapshotB, 10.0f } })
+              for (const auto& [slot, mix] :
+                   { std::pair { Zone::snapshotA, 71.6f }, std::pair { Zone::snapshotB, 10.0f },
+                     std::pair { Zone::snapshotA, 71.6f }, std::pair { Zone::snapshotB, 10.0f } })
               {
                   click (slot);
                   EXPECT_NEAR (plain ("mix"), mix, 0.01f) << (slot == Zone::snapshotA ? "A" : "B");
@@ -668,7 +677,8 @@ TEST_F (PresetBarTruthTest, NoClickHidesAnEditOrThrowsOneAway)
               click (Zone::saveAs);
               answerName ("Mine");
               ASSERT_EQ (questions->confirmations.size(), 1u);
-              EXPECT_EQ (questions->confirmations[0].message, "A user preset named \"Mine\" already exists. Replace it?");
+              EXPECT_EQ (questions->confirmations[0].message,
+                         "A user preset named \"Mine\" already exists. Replace it?");
               EXPECT_EQ (storeOnDisk().size(), 1u) << "nothing is written before the answer";
               confirmLast();
 
@@ -683,7 +693,8 @@ TEST_F (PresetBarTruthTest, NoClickHidesAnEditOrThrowsOneAway)
               const auto deleteCaptionBrightness = [this]
               {
                   const auto image = bar->createComponentSnapshot (bar->getLocalBounds());
-                  const auto area = PresetBarLayout::forSize (bar->getWidth(), bar->getHeight()).area (Zone::deletePreset);
+                  const auto area =
+                      PresetBarLayout::forSize (bar->getWidth(), bar->getHeight()).area (Zone::deletePreset);
                   float brightest = 0.0f;
 
                   for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -727,7 +738,8 @@ TEST_F (PresetBarTruthTest, NoClickHidesAnEditOrThrowsOneAway)
               answerName ("Cathedral");
               EXPECT_TRUE (storeOnDisk().empty());
               ASSERT_EQ (questions->nameRequests.size(), 1u) << "the bar asks for another name";
-              EXPECT_EQ (questions->nameRequests[0].prompt, "\"Cathedral\" is the name of a factory preset. Preset name:");
+              EXPECT_EQ (questions->nameRequests[0].prompt,
+                         "\"Cathedral\" is the name of a factory preset. Preset name:");
 
               std::mt19937 random (2);
               const auto userCathedral = randomSnapshot (random);

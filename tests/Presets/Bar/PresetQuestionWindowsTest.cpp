@@ -12,7 +12,8 @@ protected:
 juce::TextButton* buttonCalled (juce::Component& window, const juce::String& text)
 {
     for (auto* child : window.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == text)
             return button;
 
     return nullptr;
@@ -47,7 +48,8 @@ TEST_F (PresetQuestionWindowsTest, TheNameDialogHandsOnATrimmedNameOnlyForOk)
     {
         PresetQuestionWindows dialogs;
         std::vector<juce::String> received;
-        dialogs.askForName ("Name It", "Preset name:", "Suggested Name", [&received] (const juce::String& name) { received.push_back (name); });
+        dialogs.askForName ("Name It", "Preset name:", "Suggested Name",
+                            [&received] (const juce::String& name) { received.push_back (name); });
         runMessageLoop();
 
         auto* window = dialogTitled ("Name It");
@@ -67,10 +69,16 @@ TEST_F (PresetQuestionWindowsTest, TheNameDialogHandsOnATrimmedNameOnlyForOk)
 
         switch (c.close)
         {
-            case Close::returnKey:    pressReturnAndWait (*window); break;
-            case Close::escapeKey:    pressEscapeAndWait (*window); break;
-            case Close::okButton:     buttonCalled (*window, "OK")->triggerClick(); runMessageLoop(); break;
-            case Close::cancelButton: buttonCalled (*window, "Cancel")->triggerClick(); runMessageLoop(); break;
+            case Close::returnKey: pressReturnAndWait (*window); break;
+            case Close::escapeKey: pressEscapeAndWait (*window); break;
+            case Close::okButton:
+                buttonCalled (*window, "OK")->triggerClick();
+                runMessageLoop();
+                break;
+            case Close::cancelButton:
+                buttonCalled (*window, "Cancel")->triggerClick();
+                runMessageLoop();
+                break;
         }
 
         EXPECT_EQ (received, c.expected) << (c.typed != nullptr ? c.typed : "(suggestion)");
@@ -84,7 +92,8 @@ TEST_F (PresetQuestionWindowsTest, TheConfirmationActsOnlyOnTheConfirmingButton)
     {
         PresetQuestionWindows dialogs;
         int confirmed = 0;
-        dialogs.confirm ("Delete Preset", "Delete \"Hall\"? This cannot be undone.", "Delete", [&confirmed] { ++confirmed; });
+        dialogs.confirm ("Delete Preset", "Delete \"Hall\"? This cannot be undone.", "Delete",
+                         [&confirmed] { ++confirmed; });
         runMessageLoop();
 
         auto* window = dialogTitled ("Delete Preset");

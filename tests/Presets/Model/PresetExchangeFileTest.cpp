@@ -1,7 +1,7 @@
 #include "Presets/Model/PresetTestSupport.h"
 
 #if JUCE_LINUX || JUCE_MAC
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 namespace
@@ -9,7 +9,8 @@ namespace
 class PresetExchangeFileTest : public PresetTest
 {
 protected:
-    juce::File writeExchangeFile (const juce::String& presetName, const juce::String& state, const juce::String& product = "Parlotta")
+    juce::File writeExchangeFile (const juce::String& presetName, const juce::String& state,
+                                  const juce::String& product = "Parlotta")
     {
         juce::XmlElement element ("QuorvanePreset");
         element.setAttribute ("name", presetName);
@@ -21,10 +22,7 @@ protected:
         return file;
     }
 
-    juce::String snapshotText()
-    {
-        return processor.parameters.copyState().createXml()->toString();
-    }
+    juce::String snapshotText() { return processor.parameters.copyState().createXml()->toString(); }
 };
 
 std::unique_ptr<juce::XmlElement> stateIn (const juce::XmlElement& exchangeRoot)
@@ -35,14 +33,18 @@ std::unique_ptr<juce::XmlElement> stateIn (const juce::XmlElement& exchangeRoot)
 float valueIn (const juce::XmlElement& state, const juce::String& parameterId)
 {
     const auto* parameter = state.getChildByAttribute ("id", parameterId);
-    return parameter != nullptr ? (float) parameter->getDoubleAttribute ("value") : std::numeric_limits<float>::quiet_NaN();
+    return parameter != nullptr ? (float) parameter->getDoubleAttribute ("value")
+                                : std::numeric_limits<float>::quiet_NaN();
 }
 
 // Counts what the host would be told about parameter changes.
 class HostNotifications : private juce::AudioProcessorListener
 {
 public:
-    explicit HostNotifications (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
+    explicit HostNotifications (juce::AudioProcessor& processorToWatch) : processor (processorToWatch)
+    {
+        processor.addListener (this);
+    }
     ~HostNotifications() override { processor.removeListener (this); }
 
     int count = 0;
@@ -126,7 +128,8 @@ TEST_F (PresetExchangeFileTest, ExportedFactoryPresetsAreTheFilesTheyWereBefore)
 
             const auto file = exchangeFile ("export.qvpreset");
             ASSERT_TRUE (manager->exportPreset (index, file));
-            EXPECT_EQ (file.loadFileAsString(), exportedBefore (index)) << factoryPresetTable[(size_t) index].name << (loadedFirst ? ", loaded" : "");
+            EXPECT_EQ (file.loadFileAsString(), exportedBefore (index))
+                << factoryPresetTable[(size_t) index].name << (loadedFirst ? ", loaded" : "");
         }
     }
 }
@@ -197,7 +200,8 @@ TEST_F (PresetExchangeFileTest, APipeIsNeitherReadNorWrittenAndStaysAPipe)
     EXPECT_FALSE (manager->exportPreset (0, pipe));
     EXPECT_EQ (manager->importPreset (pipe), PresetManager::ImportResult::notAPreset);
 
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (lstat (pipe.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE (S_ISFIFO (info.st_mode));
 }
@@ -239,7 +243,9 @@ TEST_F (PresetExchangeFileTest, ImportAddsAUniquelyNamedPresetAndLoadsIt)
 
     for (const auto& [nameInFile, expectedName] : cases)
     {
-        ASSERT_EQ (manager->importPreset (writeExchangeFile (nameInFile, state, "Another Product")), PresetManager::ImportResult::imported) << nameInFile;
+        ASSERT_EQ (manager->importPreset (writeExchangeFile (nameInFile, state, "Another Product")),
+                   PresetManager::ImportResult::imported)
+            << nameInFile;
 
         EXPECT_EQ (manager->getCurrentPresetIndex(), manager->getNumPresets() - 1);
         EXPECT_EQ (manager->getCurrentPresetName(), expectedName);
@@ -266,7 +272,8 @@ TEST_F (PresetExchangeFileTest, ExportThenImportKeepsTheStateText)
     EXPECT_EQ (manager->getCurrentPresetName(), "Mine (2)");
     const auto store = juce::parseXML (storeFile());
     ASSERT_EQ (store->getNumChildElements(), 2);
-    EXPECT_EQ (store->getChildElement (1)->getStringAttribute ("state"), store->getChildElement (0)->getStringAttribute ("state"));
+    EXPECT_EQ (store->getChildElement (1)->getStringAttribute ("state"),
+               store->getChildElement (0)->getStringAttribute ("state"));
 
     setPlain ("tone", 50.0f);
     manager->loadPreset (31);
@@ -295,25 +302,29 @@ TEST_F (PresetExchangeFileTest, InvalidFilesAreRefusedAndChangeNothing)
         return element.toString().toStdString();
     };
 
-    const std::pair<const char*, juce::File> cases[] {
-        { "missing", exchangeFile ("missing.qvpreset") },
-        { "a folder", exchangeFolder.getFile() },
-        { "empty", withText ("empty", "") },
-        { "malformed", withText ("malformed", "<QuorvanePreset name=\"A\" state=\"x\"") },
-        { "root in other letter case", withText ("case", "<quorvanePreset name=\"A\" state=\"x\"/>") },
-        { "another root", withText ("root", "<UserPresets><Preset name=\"A\" state=\"x\"/></UserPresets>") },
-        { "no name", withText ("no name", "<QuorvanePreset state=\"x\"/>") },
-        { "empty name", withText ("empty name", validFile ("", state)) },
-        { "no state", withText ("no state", "<QuorvanePreset name=\"A\"/>") },
-        { "empty state", withText ("empty state", validFile ("A", "")) },
-        { "invalid UTF-8", withText ("utf8", "<QuorvanePreset name=\"\xff\" state=\"x\"/>") },
-        { "deep nesting", withText ("deep", "<QuorvanePreset name=\"A\" state=\"x\">" + juce::String::repeatedString ("<a>", 200000).toStdString()) },
-        { "far larger than a preset", withText ("huge", validFile ("A", state + juce::String::repeatedString (" ", 5 << 20))) },
-        { "a state that is no XML", withText ("state no XML", validFile ("A", "x")) },
-        { "a state of another product", withText ("other product", validFile ("A", state.replace ("Parlotta", "Otherverb"))) },
-        { "a state that is a preset file", withText ("state preset file", validFile ("A", validFile ("A", state))) },
+    const std::pair<const char*, juce::File> cases[]
+    {
+        { "missing", exchangeFile ("missing.qvpreset") }, { "a folder", exchangeFolder.getFile() },
+            { "empty", withText ("empty", "") },
+            { "malformed", withText ("malformed", "<QuorvanePreset name=\"A\" state=\"x\"") },
+            { "root in other letter case", withText ("case", "<quorvanePreset name=\"A\" state=\"x\"/>") },
+            { "another root", withText ("root", "<UserPresets><Preset name=\"A\" state=\"x\"/></UserPresets>") },
+            { "no name", withText ("no name", "<QuorvanePreset state=\"x\"/>") },
+            { "empty name", withText ("empty name", validFile ("", state)) },
+            { "no state", withText ("no state", "<QuorvanePreset name=\"A\"/>") },
+            { "empty state", withText ("empty state", validFile ("A", "")) },
+            { "invalid UTF-8", withText ("utf8", "<QuorvanePreset name=\"\xff\" state=\"x\"/>") },
+            { "deep nesting", withText ("deep", "<QuorvanePreset name=\"A\" state=\"x\">"
+                                                    + juce::String::repeatedString ("<a>", 200000).toStdString()) },
+            { "far larger than a preset",
+              withText ("huge", validFile ("A", state + juce::String::repeatedString (" ", 5 << 20))) },
+            { "a state that is no XML", withText ("state no XML", validFile ("A", "x")) },
+            { "a state of another product",
+              withText ("other product", validFile ("A", state.replace ("Parlotta", "Otherverb"))) },
+            { "a state that is a preset file",
+              withText ("state preset file", validFile ("A", validFile ("A", state))) },
 #if JUCE_LINUX
-        { "an endless device", juce::File ("/dev/zero") },
+            { "an endless device", juce::File ("/dev/zero") },
 #endif
     };
 
@@ -325,7 +336,8 @@ TEST_F (PresetExchangeFileTest, InvalidFilesAreRefusedAndChangeNothing)
         EXPECT_EQ (readStore(), storeBefore) << what;
     }
 
-    EXPECT_EQ (manager->importPreset (withText ("control", validFile ("A", state))), PresetManager::ImportResult::imported)
+    EXPECT_EQ (manager->importPreset (withText ("control", validFile ("A", state))),
+               PresetManager::ImportResult::imported)
         << "the same content at a sane size";
 }
 } // namespace

@@ -25,9 +25,13 @@ TEST_F (PresetFileGrowthTest, ExchangeFilesDenseWithCharacterReferences)
     const GrowthCheck growth { [&] (size_t bytes)
                                {
                                    file.replaceWithText ("<QuorvanePreset name=\"Dense\" state=\""
-                                                         + juce::String::repeatedString ("x&amp;", (int) (bytes / 6)) + "\"/>");
+                                                         + juce::String::repeatedString ("x&amp;", (int) (bytes / 6))
+                                                         + "\"/>");
                                },
-                               [&] { EXPECT_FALSE (PresetExchangeFile::read (file).has_value()); } };
+                               [&]
+                               {
+                                   EXPECT_FALSE (PresetExchangeFile::read (file).has_value());
+                               } };
 
     EXPECT_EQ (growth.steepSteps (480 * 1024, 3), "") << "up to the largest exchange file read";
 }
@@ -35,7 +39,10 @@ TEST_F (PresetFileGrowthTest, ExchangeFilesDenseWithCharacterReferences)
 TEST_F (PresetFileGrowthTest, AStoreOfManyPresets)
 {
     const GrowthCheck growth { [] (size_t count) { writeStore (storeOfPresets (count)); },
-                               [] { EXPECT_FALSE (UserPresetStore (storeFile()).getPresets().empty()); } };
+                               []
+                               {
+                                   EXPECT_FALSE (UserPresetStore (storeFile()).getPresets().empty());
+                               } };
 
     EXPECT_EQ (growth.steepSteps (1000, 3), "");
 }

@@ -22,7 +22,9 @@ public:
             {
                 case 0: text[at] = (char) randomInt (0, 255); break;
                 case 1: text.erase (at, length); break;
-                case 2: text.insert (at, text.substr ((size_t) randomInt (0, (int) text.size() - 1), length * 4)); break;
+                case 2:
+                    text.insert (at, text.substr ((size_t) randomInt (0, (int) text.size() - 1), length * 4));
+                    break;
                 case 3: text.insert (at, tokens[(size_t) randomInt (0, (int) tokens.size() - 1)]); break;
                 case 4: text.resize (at); break;
                 default: text[at] = (char) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) text[at]); break;
@@ -38,10 +40,37 @@ private:
     std::mt19937 rng;
     // Markup, references, broken UTF-8 and odd numbers, as they appear in the files and in the escaped snapshots.
     const std::vector<std::string> tokens {
-        "<", ">", "/>", "\"", "'", "&", "&#", "&#x110000;", "&#0;", "&amp;", "&lt;", "&quot;", "<!--", "-->",
-        "<![CDATA[", "]]>", "<?", "?>", "<!DOCTYPE a [<!ENTITY e \"&e;\">]>", "&e;", "\xc0\x80", "\xed\xa0\x80",
-        "\xf4\x90\x80\x80", "\xff", std::string (1, '\0'), "nan", "-1e39", "1e39", "&lt;PARAM id=&quot;decay&quot; value=&quot;nan&quot;/&gt;",
-        juce::String::repeatedString ("<a>", 50).toStdString(), juce::String::repeatedString ("&lt;a&gt;", 5000).toStdString(),
+        "<",
+        ">",
+        "/>",
+        "\"",
+        "'",
+        "&",
+        "&#",
+        "&#x110000;",
+        "&#0;",
+        "&amp;",
+        "&lt;",
+        "&quot;",
+        "<!--",
+        "-->",
+        "<![CDATA[",
+        "]]>",
+        "<?",
+        "?>",
+        "<!DOCTYPE a [<!ENTITY e \"&e;\">]>",
+        "&e;",
+        "\xc0\x80",
+        "\xed\xa0\x80",
+        "\xf4\x90\x80\x80",
+        "\xff",
+        std::string (1, '\0'),
+        "nan",
+        "-1e39",
+        "1e39",
+        "&lt;PARAM id=&quot;decay&quot; value=&quot;nan&quot;/&gt;",
+        juce::String::repeatedString ("<a>", 50).toStdString(),
+        juce::String::repeatedString ("&lt;a&gt;", 5000).toStdString(),
     };
 };
 

@@ -37,10 +37,26 @@ TEST_F (PresetManagerTest, FactoryValuesReachTheRightParameters)
         std::vector<std::pair<const char*, float>> values;
     };
     const Case cases[] {
-        { "Tight Plate", { { "input", 0 }, { "decay", 1.8f }, { "tone", 50 }, { "spread", 85 }, { "mix", 45 }, { "cut80", 3 }, { "character", 0 } } },
-        { "Guitar Spring", { { "decay", 2.6f }, { "tone", 45 }, { "spread", 60 }, { "mix", 40 }, { "cut80", 1 }, { "character", 1 } } },
-        { "Driven Tube", { { "input", 8 }, { "decay", 6.53f }, { "tone", 65 }, { "mix", 60 }, { "output", 0 }, { "predelay", 0 } } },
-        { "Default", { { "decay", 6.53f }, { "tone", 73.6f }, { "spread", 100 }, { "mix", 71.6f }, { "cut80", 3 }, { "vu", 0 }, { "power", 1 } } },
+        { "Tight Plate",
+          { { "input", 0 },
+            { "decay", 1.8f },
+            { "tone", 50 },
+            { "spread", 85 },
+            { "mix", 45 },
+            { "cut80", 3 },
+            { "character", 0 } } },
+        { "Guitar Spring",
+          { { "decay", 2.6f }, { "tone", 45 }, { "spread", 60 }, { "mix", 40 }, { "cut80", 1 }, { "character", 1 } } },
+        { "Driven Tube",
+          { { "input", 8 }, { "decay", 6.53f }, { "tone", 65 }, { "mix", 60 }, { "output", 0 }, { "predelay", 0 } } },
+        { "Default",
+          { { "decay", 6.53f },
+            { "tone", 73.6f },
+            { "spread", 100 },
+            { "mix", 71.6f },
+            { "cut80", 3 },
+            { "vu", 0 },
+            { "power", 1 } } },
     };
 
     auto manager = makeManager();
@@ -130,7 +146,8 @@ TEST_F (PresetManagerTest, DuplicateNamesSelectThePresetWhoseValuesAreLoaded)
     const auto secondMine = snapshotWithDecay (3.0f);
 
     juce::XmlElement store ("UserPresets");
-    for (const auto& [name, state] : { std::pair { "Vocal Plate", vocalPlate }, std::pair { "Mine", firstMine }, std::pair { "Mine", secondMine } })
+    for (const auto& [name, state] :
+         { std::pair { "Vocal Plate", vocalPlate }, std::pair { "Mine", firstMine }, std::pair { "Mine", secondMine } })
     {
         auto* preset = store.createNewChildElement ("Preset");
         preset->setAttribute ("name", name);
@@ -219,7 +236,13 @@ TEST_F (PresetManagerTest, ModifiedMeansTheParametersDifferFromTheCurrentPreset)
               manager.loadPreset (manager.getNumPresets() - 1);
           },
           false },
-        { "saving as new", [] (auto& instance, auto& manager) { setPlain (instance, "mix", 10.0f); manager.saveAsNewPreset ("Saved As"); }, false },
+        { "saving as new",
+          [] (auto& instance, auto& manager)
+          {
+              setPlain (instance, "mix", 10.0f);
+              manager.saveAsNewPreset ("Saved As");
+          },
+          false },
         { "saving over a user preset",
           [] (auto& instance, auto& manager)
           {
@@ -228,9 +251,11 @@ TEST_F (PresetManagerTest, ModifiedMeansTheParametersDifferFromTheCurrentPreset)
               manager.saveCurrentPreset();
           },
           false },
-        { "copying the current preset", [] (auto&, auto& manager) { manager.copyPreset (0, "Default (Copy)"); }, false },
+        { "copying the current preset", [] (auto&, auto& manager) { manager.copyPreset (0, "Default (Copy)"); },
+          false },
         { "copying another preset", [] (auto&, auto& manager) { manager.copyPreset (7, "Cathedral (Copy)"); }, true },
-        { "importing", [&importFile] (auto& instance, auto& manager)
+        { "importing",
+          [&importFile] (auto& instance, auto& manager)
           {
               setPlain (instance, "mix", 10.0f);
               manager.importPreset (importFile);
@@ -306,7 +331,12 @@ TEST_F (PresetManagerTest, AHostRestoreWhileOpenSelectsTheProjectsPreset)
 {
     auto manager = openEditor();
     manager->loadPreset (7);
-    const auto cathedral = [this] { juce::MemoryBlock project; processor.getStateInformation (project); return project; }();
+    const auto cathedral = [this]
+    {
+        juce::MemoryBlock project;
+        processor.getStateInformation (project);
+        return project;
+    }();
     manager->loadPreset (4);
 
     for (const bool onAnotherThread : { false, true })
@@ -314,7 +344,8 @@ TEST_F (PresetManagerTest, AHostRestoreWhileOpenSelectsTheProjectsPreset)
         manager->loadPreset (4);
 
         if (onAnotherThread)
-            std::thread ([&] { processor.setStateInformation (cathedral.getData(), (int) cathedral.getSize()); }).join();
+            std::thread ([&] { processor.setStateInformation (cathedral.getData(), (int) cathedral.getSize()); })
+                .join();
         else
             processor.setStateInformation (cathedral.getData(), (int) cathedral.getSize());
 

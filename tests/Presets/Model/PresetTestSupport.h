@@ -8,21 +8,22 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX || JUCE_MAC
- #include <csignal>
- #include <sys/resource.h>
+#include <csignal>
+#include <sys/resource.h>
 #endif
 
 #if JUCE_LINUX
- #include <fcntl.h>
- #include <linux/capability.h>
- #include <sys/syscall.h>
- #include <unistd.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 // The user store of the product, in the home folder that the tests run with.
 inline juce::File storeFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Quorvane/Parlotta-presets.xml");
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane/Parlotta-presets.xml");
 }
 
 inline juce::String readStore() { return storeFile().loadFileAsString(); }
@@ -42,10 +43,7 @@ inline juce::MemoryBlock bytesOf (const juce::File& file)
 
 // Runs the message loop long enough for every parameter tree's timer to have copied the parameter values into
 // its state tree: the timer slows down to 500 ms while nothing changes.
-inline void letParameterTreesCatchUp()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
-}
+inline void letParameterTreesCatchUp() { juce::MessageManager::getInstance()->runDispatchLoopUntil (600); }
 
 // Counts the change broadcasts that reach a listener once the message loop has delivered them.
 class ChangeCounter : private juce::ChangeListener

@@ -20,27 +20,29 @@ TEST_F (PresetThreadingTest, StateCallsOnOtherThreadsWhileThePresetsAreUsed)
     ASSERT_TRUE (manager->exportPreset (7, exported));
 
     std::atomic<bool> stop { false };
-    std::thread host ([&]
-    {
-        juce::MemoryBlock state;
-
-        while (! stop)
+    std::thread host (
+        [&]
         {
-            processor.getStateInformation (state);
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-        }
-    });
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
+            juce::MemoryBlock state;
 
-        while (! stop)
+            while (! stop)
+            {
+                processor.getStateInformation (state);
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+            }
+        });
+    std::thread audio (
+        [&]
         {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            while (! stop)
+            {
+                buffer.clear();
+                processor.processBlock (buffer, midi);
+            }
+        });
 
     int saved = 0;
 
@@ -50,7 +52,9 @@ TEST_F (PresetThreadingTest, StateCallsOnOtherThreadsWhileThePresetsAreUsed)
         {
             case 0: manager->loadPreset (step % manager->getNumPresets()); break;
             case 1: saved += manager->saveAsNewPreset ("Mine " + juce::String (step)) ? 1 : 0; break;
-            case 2: saved += manager->copyPreset (manager->getCurrentPresetIndex(), "Copy " + juce::String (step)) ? 1 : 0; break;
+            case 2:
+                saved += manager->copyPreset (manager->getCurrentPresetIndex(), "Copy " + juce::String (step)) ? 1 : 0;
+                break;
             case 3: saved += manager->importPreset (exported) == PresetManager::ImportResult::imported ? 1 : 0; break;
             case 4:
                 if (manager->isUserIndex (manager->getCurrentPresetIndex()))

@@ -3,7 +3,7 @@
 #include "Presets/Model/PresetTestSupport.h"
 
 #if JUCE_LINUX || JUCE_MAC
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 namespace
@@ -156,14 +156,14 @@ TEST_F (UserPresetStoreTest, DeletingFollowsTheCurrentPresetAndAppliesNothing)
         std::vector<juce::String> expectedNames;
     };
     const Case cases[] {
-        { 1, 30, 30, -1, {} },                  // the current preset: then none is current
+        { 1, 30, 30, -1, {} }, // the current preset: then none is current
         { 3, 31, 31, -1, { "A", "C" } },
         { 3, 32, 32, -1, { "A", "B" } },
-        { 4, 32, 30, 31, { "B", "C", "D" } },   // one before it: it moves up with its preset
-        { 4, 31, 32, 31, { "A", "B", "D" } },   // one after it: it stays
-        { 2, -1, 30, -1, { "B" } },             // no current preset: still none
-        { 2, 31, 5, 31, { "A", "B" } },         // factory presets cannot be removed
-        { 2, 31, 32, 31, { "A", "B" } },        // past the end
+        { 4, 32, 30, 31, { "B", "C", "D" } }, // one before it: it moves up with its preset
+        { 4, 31, 32, 31, { "A", "B", "D" } }, // one after it: it stays
+        { 2, -1, 30, -1, { "B" } }, // no current preset: still none
+        { 2, 31, 5, 31, { "A", "B" } }, // factory presets cannot be removed
+        { 2, 31, 32, 31, { "A", "B" } }, // past the end
     };
 
     for (const auto& c : cases)
@@ -199,7 +199,8 @@ TEST_F (UserPresetStoreTest, DeletingFollowsTheCurrentPresetAndAppliesNothing)
 TEST_F (UserPresetStoreTest, DamagedStoresAreReadAsFarAsTheyCanAndStayAsTheyAre)
 {
     const std::string deepNesting = "<UserPresets>" + juce::String::repeatedString ("<a>", 200000).toStdString();
-    const std::string quotedSelfClosers = "<UserPresets>" + juce::String::repeatedString ("<a x=\"/>\">", 200000).toStdString();
+    const std::string quotedSelfClosers =
+        "<UserPresets>" + juce::String::repeatedString ("<a x=\"/>\">", 200000).toStdString();
 
     const char binary[] = "\x00\x01\xff\xfe<UserPresets/>";
 
@@ -219,12 +220,20 @@ TEST_F (UserPresetStoreTest, DamagedStoresAreReadAsFarAsTheyCanAndStayAsTheyAre)
         { "malformed", R"(<UserPresets><Preset name="A")", {} },
         { "empty", "", {} },
         { "binary", std::string (binary, sizeof (binary) - 1), {} },
-        { "invalid UTF-8, read as Latin-1", "<UserPresets><Preset name=\"\xc3\x28\"/></UserPresets>", { juce::String::fromUTF8 ("\xc3\x83(") } },
-        { "overlong UTF-8, read as Latin-1", "<UserPresets><Preset name=\"\xc0\xbc\"/></UserPresets>", { juce::String::fromUTF8 ("\xc3\x80\xc2\xbc") } },
+        { "invalid UTF-8, read as Latin-1",
+          "<UserPresets><Preset name=\"\xc3\x28\"/></UserPresets>",
+          { juce::String::fromUTF8 ("\xc3\x83(") } },
+        { "overlong UTF-8, read as Latin-1",
+          "<UserPresets><Preset name=\"\xc0\xbc\"/></UserPresets>",
+          { juce::String::fromUTF8 ("\xc3\x80\xc2\xbc") } },
         { "deep nesting", deepNesting, {} },
         { "deep nesting behind quoted markup", quotedSelfClosers, {} },
-        { "self-referencing entity", R"(<!DOCTYPE u [<!ENTITY a "&a;">]><UserPresets><Preset name="&a;"/></UserPresets>)", {} },
-        { "megabyte attribute", "<UserPresets><Preset name=\"Big\" state=\"" + std::string (3 << 20, 'x') + "\"/></UserPresets>", { "Big" } },
+        { "self-referencing entity",
+          R"(<!DOCTYPE u [<!ENTITY a "&a;">]><UserPresets><Preset name="&a;"/></UserPresets>)",
+          {} },
+        { "megabyte attribute",
+          "<UserPresets><Preset name=\"Big\" state=\"" + std::string (3 << 20, 'x') + "\"/></UserPresets>",
+          { "Big" } },
     };
 
     storeFile().getParentDirectory().createDirectory();
@@ -243,7 +252,8 @@ TEST_F (UserPresetStoreTest, DamagedStoresAreReadAsFarAsTheyCanAndStayAsTheyAre)
 
 TEST_F (UserPresetStoreTest, AUserPresetWithoutAUsableStateIsSelectedButChangesNothing)
 {
-    writeStore (R"(<UserPresets><Preset name="No State"/><Preset name="Other Root" state="&lt;Other&gt;&lt;PARAM id=&quot;decay&quot; value=&quot;3&quot;/&gt;&lt;/Other&gt;"/></UserPresets>)");
+    writeStore (
+        R"(<UserPresets><Preset name="No State"/><Preset name="Other Root" state="&lt;Other&gt;&lt;PARAM id=&quot;decay&quot; value=&quot;3&quot;/&gt;&lt;/Other&gt;"/></UserPresets>)");
     auto manager = openEditor();
     setPlain ("decay", 1.0f);
 
@@ -312,9 +322,13 @@ TEST_F (UserPresetStoreTest, AWriteThatFailsHalfwayKeepsThePreviousStore)
     }
 
     EXPECT_EQ (storeBytes(), before);
-    EXPECT_EQ (userPresetNames (*manager), std::vector<juce::String> { "Kept" }) << "the list holds what the store holds";
+    EXPECT_EQ (userPresetNames (*manager), std::vector<juce::String> { "Kept" })
+        << "the list holds what the store holds";
     EXPECT_EQ (manager->getCurrentPresetName(), "Kept");
-    EXPECT_TRUE (storeFile().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*_temp*").isEmpty());
+    EXPECT_TRUE (storeFile()
+                     .getParentDirectory()
+                     .findChildFiles (juce::File::findFilesAndDirectories, false, "*_temp*")
+                     .isEmpty());
 
     EXPECT_TRUE (manager->saveAsNewPreset ("Later"));
     EXPECT_EQ (storedNames(), (std::vector<juce::String> { "Kept", "Later" }));
@@ -419,7 +433,8 @@ TEST_F (UserPresetStoreTest, OneDamagedByteSpoilsOnlyTheTextItIsIn)
 // The stores that were moved aside, beside the store.
 juce::Array<juce::File> storesMovedAside()
 {
-    return storeFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "Parlotta-presets.unreadable-*.xml");
+    return storeFile().getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                            "Parlotta-presets.unreadable-*.xml");
 }
 
 TEST_F (UserPresetStoreTest, AStoreThatCannotBeReadIsMovedAsideBeforeANewOneIsWritten)
@@ -432,8 +447,9 @@ TEST_F (UserPresetStoreTest, AStoreThatCannotBeReadIsMovedAsideBeforeANewOneIsWr
     const Case cases[] {
         { "not XML", "<UserPresets><Preset name=\"A\" state=\"" },
         { "another root", "<QuorvanePreset name=\"A\" state=\"x\"/>" },
-        { "larger than the store reads",
-          "<UserPresets><Preset name=\"Big\" state=\"" + std::string ((size_t) UserPresetStore::maxFileBytes, 'x') + "\"/></UserPresets>" },
+        { "larger than the store reads", "<UserPresets><Preset name=\"Big\" state=\""
+                                             + std::string ((size_t) UserPresetStore::maxFileBytes, 'x')
+                                             + "\"/></UserPresets>" },
     };
 
     for (const auto& c : cases)
@@ -495,11 +511,31 @@ TEST_F (UserPresetStoreTest, EveryOperationReportsAStoreThatCannotBeWrittenAndCh
         std::function<bool()> operation;
     };
     const Case cases[] {
-        { "save", [&] { return manager->saveCurrentPreset(); } },
-        { "save as new", [&] { return manager->saveAsNewPreset ("C"); } },
-        { "copy", [&] { return manager->copyPreset (7, "D"); } },
-        { "delete", [&] { return manager->deleteUserPreset (30); } },
-        { "import", [&] { return manager->importPreset (exchangeFile ("A.qvpreset")) == PresetManager::ImportResult::imported; } },
+        { "save",
+          [&]
+          {
+              return manager->saveCurrentPreset();
+          } },
+        { "save as new",
+          [&]
+          {
+              return manager->saveAsNewPreset ("C");
+          } },
+        { "copy",
+          [&]
+          {
+              return manager->copyPreset (7, "D");
+          } },
+        { "delete",
+          [&]
+          {
+              return manager->deleteUserPreset (30);
+          } },
+        { "import",
+          [&]
+          {
+              return manager->importPreset (exchangeFile ("A.qvpreset")) == PresetManager::ImportResult::imported;
+          } },
     };
 
     ASSERT_EQ (::chmod (storeFolder().getFullPathName().toRawUTF8(), 0555), 0);
@@ -593,7 +629,8 @@ TEST_F (UserPresetStoreTest, APipeOrADeviceInPlaceOfTheStoreIsRefusedAtOnceAndLe
         EXPECT_EQ (manager->getNumUserPresets(), 0);
         EXPECT_FALSE (manager->saveAsNewPreset ("Mine"));
     }
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (lstat (storePath.c_str(), &info), 0);
     EXPECT_TRUE (S_ISFIFO (info.st_mode));
 
@@ -623,14 +660,16 @@ std::map<juce::String, float> storedValuesOf (const juce::String& parameterId)
 TEST_F (UserPresetStoreTest, TwoProcessesChangingTheStoreAtOnceLoseNothing)
 {
     constexpr int operationsEach = 300;
-    const auto worker = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("parlotta_store_worker");
+    const auto worker =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("parlotta_store_worker");
     ASSERT_TRUE (worker.existsAsFile()) << worker.getFullPathName();
 
     const juce::String workerNames[] { "A", "B" };
     juce::ChildProcess workers[2];
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE (workers[i].start (juce::StringArray { worker.getFullPathName(), workerNames[i], juce::String (operationsEach),
-                                                           juce::String (i + 1), exchangeFile (workerNames[i]).getFullPathName() }));
+        ASSERT_TRUE (workers[i].start (juce::StringArray { worker.getFullPathName(), workerNames[i],
+                                                           juce::String (operationsEach), juce::String (i + 1),
+                                                           exchangeFile (workerNames[i]).getFullPathName() }));
 
     for (auto& process : workers)
     {
@@ -656,7 +695,8 @@ TEST_F (UserPresetStoreTest, TwoProcessesChangingTheStoreAtOnceLoseNothing)
             {
                 ++numKept;
                 ASSERT_EQ (inStore.count (fields[1]), 1u) << fields[1] << " was saved but is not in the store";
-                EXPECT_NEAR (inStore.at (fields[1]), fields[2].getFloatValue(), 0.01f) << fields[1] << ": its last save was lost";
+                EXPECT_NEAR (inStore.at (fields[1]), fields[2].getFloatValue(), 0.01f)
+                    << fields[1] << ": its last save was lost";
             }
             else if (fields[0] == "removed")
             {

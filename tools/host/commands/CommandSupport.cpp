@@ -64,8 +64,10 @@ double parsePositiveNumber (const std::string& option, const std::string& text, 
     char* end = nullptr;
     const auto value = std::strtod (text.c_str(), &end);
 
-    if (end == text.c_str() || *end != '\0' || ! std::isfinite (value) || value < 0.0 || (value == 0.0 && ! zeroAllowed))
-        throw UsageError ("--" + option + " takes a " + (zeroAllowed ? "non-negative" : "positive") + " number, not \"" + text + "\"");
+    if (end == text.c_str() || *end != '\0' || ! std::isfinite (value) || value < 0.0
+        || (value == 0.0 && ! zeroAllowed))
+        throw UsageError ("--" + option + " takes a " + (zeroAllowed ? "non-negative" : "positive") + " number, not \""
+                          + text + "\"");
 
     return value;
 }
@@ -75,8 +77,8 @@ double parseSampleRate (const std::string& text)
     const auto value = parsePositiveNumber ("rate", text);
 
     if (value < minSampleRate || value > maxSampleRate)
-        throw UsageError ("--rate takes a sample rate from " + formatNumber (minSampleRate, 0) + " to " + formatNumber (maxSampleRate, 0)
-                          + " Hz, the plug-in's range, not \"" + text + "\"");
+        throw UsageError ("--rate takes a sample rate from " + formatNumber (minSampleRate, 0) + " to "
+                          + formatNumber (maxSampleRate, 0) + " Hz, the plug-in's range, not \"" + text + "\"");
 
     return value;
 }
@@ -86,7 +88,8 @@ double parseRenderSeconds (const std::string& option, const std::string& text, b
     const auto value = parsePositiveNumber (option, text, zeroAllowed);
 
     if (value > longestRenderSeconds)
-        throw UsageError ("--" + option + " takes at most " + formatNumber (longestRenderSeconds, 0) + " seconds, not \"" + text + "\"");
+        throw UsageError ("--" + option + " takes at most " + formatNumber (longestRenderSeconds, 0)
+                          + " seconds, not \"" + text + "\"");
 
     return value;
 }

@@ -32,7 +32,8 @@ int parseWidth (const std::string& text)
 
 void runEditor (const EditorArguments& arguments)
 {
-    const auto seconds = arguments.seconds.has_value() ? parsePositiveNumber ("seconds", *arguments.seconds) : defaultEditorSeconds;
+    const auto seconds =
+        arguments.seconds.has_value() ? parsePositiveNumber ("seconds", *arguments.seconds) : defaultEditorSeconds;
     const auto& screenshot = arguments.screenshot;
     const auto width = arguments.width.has_value() ? parseWidth (*arguments.width) : 0;
     const auto scale = arguments.scale.has_value() ? parsePositiveNumber ("scale", *arguments.scale) : 1.0;
@@ -64,12 +65,19 @@ CommandLine::Command addEditorCommand (CLI::App& host)
     auto arguments = std::make_shared<EditorArguments>();
     auto& a = *arguments;
     CommandLine::addArgument (*command, "BUNDLE", a.bundle, "the .vst3 bundle");
-    CommandLine::addOption (*command, "--screenshot", "FILE.png", a.screenshot, "writes a PNG of the editor as its window showed it");
-    CommandLine::addOption (*command, "--seconds", "S", a.seconds, "how long the window stays open unless closed first (default 1)");
-    CommandLine::addOption (*command, "--width", "W", a.width, "opens the editor at that width (the plug-in keeps it within its limits)");
+    CommandLine::addOption (*command, "--screenshot", "FILE.png", a.screenshot,
+                            "writes a PNG of the editor as its window showed it");
+    CommandLine::addOption (*command, "--seconds", "S", a.seconds,
+                            "how long the window stays open unless closed first (default 1)");
+    CommandLine::addOption (*command, "--width", "W", a.width,
+                            "opens the editor at that width (the plug-in keeps it within its limits)");
     CommandLine::addOption (*command, "--scale", "F", a.scale, "the view's content scale, 0.5 to 4 (default 1)");
-    command->footer ("--width stores the width in the plug-in's settings file for the time the editor is open; the file is\n"
-                     "put back as it was afterwards. --scale gives the view a content scale (1.5 as on a display scaled to\n"
-                     "150 %), so that it takes that many pixels for each of its own. The editor needs a display.");
-    return { command, [arguments] { runEditor (*arguments); } };
+    command->footer (
+        "--width stores the width in the plug-in's settings file for the time the editor is open; the file is\n"
+        "put back as it was afterwards. --scale gives the view a content scale (1.5 as on a display scaled to\n"
+        "150 %), so that it takes that many pixels for each of its own. The editor needs a display.");
+    return { command, [arguments]
+             {
+                 runEditor (*arguments);
+             } };
 }

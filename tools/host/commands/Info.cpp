@@ -20,7 +20,10 @@ void runInfo (const InfoArguments& arguments)
     const HostedPlugin plugin (arguments.bundle, defaultSampleRate, defaultBlockSize);
     const auto identity = plugin.identity();
 
-    auto yesNo = [] (bool flag) { return flag ? "yes" : "no"; };
+    auto yesNo = [] (bool flag)
+    {
+        return flag ? "yes" : "no";
+    };
 
     std::cout << "Plug-in:    " << identity.name << '\n'
               << "Vendor:     " << identity.vendor << '\n'
@@ -41,12 +44,14 @@ void runInfo (const InfoArguments& arguments)
     std::cout << "Layouts (input -> output):\n";
 
     for (const auto& check : plugin.layoutChecks())
-        std::cout << "  " << (check.input + " -> " + check.output) << ": " << (check.accepted ? "accepted" : "refused") << '\n';
+        std::cout << "  " << (check.input + " -> " + check.output) << ": " << (check.accepted ? "accepted" : "refused")
+                  << '\n';
 
     printParameters (plugin);
 
     const auto programs = plugin.programNames();
-    std::cout << "Tail:       " << formatNumber (plugin.tailSeconds(), 3) << " s (at " << plugin.sampleRate() << " Hz)\n"
+    std::cout << "Tail:       " << formatNumber (plugin.tailSeconds(), 3) << " s (at " << plugin.sampleRate()
+              << " Hz)\n"
               << "Latency:    " << plugin.latencySamples() << " samples\n"
               << "Programs:   " << programs.size() << '\n';
 
@@ -57,8 +62,12 @@ void runInfo (const InfoArguments& arguments)
 
 CommandLine::Command addInfoCommand (CLI::App& host)
 {
-    auto* command = host.add_subcommand ("info", "Lists what a host sees: identity, buses, layouts, parameters, tail, latency");
+    auto* command =
+        host.add_subcommand ("info", "Lists what a host sees: identity, buses, layouts, parameters, tail, latency");
     auto arguments = std::make_shared<InfoArguments>();
     CommandLine::addArgument (*command, "BUNDLE", arguments->bundle, "the .vst3 bundle");
-    return { command, [arguments] { runInfo (*arguments); } };
+    return { command, [arguments]
+             {
+                 runInfo (*arguments);
+             } };
 }

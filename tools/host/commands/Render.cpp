@@ -82,7 +82,8 @@ AudioData loadRenderInput (const RenderArguments& arguments, double requestedRat
 
         const auto& seconds = arguments.seconds;
         return makeTestSignal (*signal, requestedRate > 0.0 ? requestedRate : defaultSampleRate,
-                               seconds.has_value() ? parseRenderSeconds ("seconds", *seconds, false) : defaultSignalSeconds);
+                               seconds.has_value() ? parseRenderSeconds ("seconds", *seconds, false)
+                                                   : defaultSignalSeconds);
     }
 
     if (arguments.seconds.has_value())
@@ -155,7 +156,8 @@ void runRender (const RenderArguments& arguments)
 
     const auto requestedRate = arguments.rate.has_value() ? parseSampleRate (*arguments.rate) : 0.0; // 0: not given
     const auto blockSize = arguments.block.has_value() ? parseBlockSize (*arguments.block) : defaultBlockSize;
-    const auto requestedTail = arguments.tail.has_value() ? parseRenderSeconds ("tail", *arguments.tail, true) : -1.0; // < 0: not given
+    const auto requestedTail =
+        arguments.tail.has_value() ? parseRenderSeconds ("tail", *arguments.tail, true) : -1.0; // < 0: not given
 
     // Malformed settings are refused before the plug-in loads; their values are checked by the plug-in.
     for (const auto& setting : arguments.settings)
@@ -172,7 +174,8 @@ void runRender (const RenderArguments& arguments)
 
     applySettings (plugin, arguments.settings);
 
-    const auto tailSeconds = requestedTail >= 0.0 ? requestedTail : std::clamp (plugin.tailSeconds(), 0.0, longestDefaultTailSeconds);
+    const auto tailSeconds =
+        requestedTail >= 0.0 ? requestedTail : std::clamp (plugin.tailSeconds(), 0.0, longestDefaultTailSeconds);
     const auto tailFrames = static_cast<std::size_t> (std::llround (tailSeconds * audio.sampleRate));
 
     for (auto& samples : audio.channels)
@@ -184,16 +187,19 @@ void runRender (const RenderArguments& arguments)
     const char* const channelNames[] = { "left", "right" };
     const auto levels = measureLevels (audio);
 
-    std::cout << "wrote " << *outputFile << ": " << formatNumber (static_cast<double> (audio.numFrames()) / audio.sampleRate, 3)
-              << " s (" << formatNumber (tailSeconds, 3) << " s of it tail), stereo 32-bit float at " << audio.sampleRate
+    std::cout << "wrote " << *outputFile << ": "
+              << formatNumber (static_cast<double> (audio.numFrames()) / audio.sampleRate, 3) << " s ("
+              << formatNumber (tailSeconds, 3) << " s of it tail), stereo 32-bit float at " << audio.sampleRate
               << " Hz, block " << blockSize << '\n';
 
     for (std::size_t channel = 0; channel < levels.size(); ++channel)
         std::cout << "  " << std::left << std::setw (6) << channelNames[channel] << "peak " << std::setw (12)
-                  << formatDecibels (levels[channel].peakDb) << "RMS " << formatDecibels (levels[channel].rmsDb) << '\n';
+                  << formatDecibels (levels[channel].peakDb) << "RMS " << formatDecibels (levels[channel].rmsDb)
+                  << '\n';
 
     const auto rt60 = estimateRt60 (audio, decayStart);
-    std::cout << "  RT60 (crude, after the input ends): " << (rt60.has_value() ? formatNumber (*rt60, 2) + " s" : "n/a") << '\n';
+    std::cout << "  RT60 (crude, after the input ends): " << (rt60.has_value() ? formatNumber (*rt60, 2) + " s" : "n/a")
+              << '\n';
 
     if (const auto nonFinite = countNonFiniteSamples (audio); nonFinite > 0)
         throw HostError ("the plug-in produced " + std::to_string (nonFinite) + " samples that are not finite numbers");
@@ -202,20 +208,28 @@ void runRender (const RenderArguments& arguments)
 
 CommandLine::Command addRenderCommand (CLI::App& host)
 {
-    auto* command = host.add_subcommand ("render", "Renders a WAV file or a test signal and its tail to 32-bit float stereo WAV");
+    auto* command =
+        host.add_subcommand ("render", "Renders a WAV file or a test signal and its tail to 32-bit float stereo WAV");
     auto arguments = std::make_shared<RenderArguments>();
     auto& a = *arguments;
     CommandLine::addArgument (*command, "BUNDLE", a.bundle, "the .vst3 bundle");
     CommandLine::addOption (*command, "--in", "FILE.wav", a.in, "the input, mono or stereo (or --signal)");
-    CommandLine::addOption (*command, "--signal", "NAME", a.signal, "a test signal instead: impulse, noise, sine or silence");
+    CommandLine::addOption (*command, "--signal", "NAME", a.signal,
+                            "a test signal instead: impulse, noise, sine or silence");
     CommandLine::addOption (*command, "--seconds", "S", a.seconds, "the test signal's length, up to 600 (default 1)");
     CommandLine::addOption (*command, "--out", "FILE.wav", a.out, "the output file (needed)");
-    CommandLine::addOption (*command, "--rate", "HZ", a.rate, "the sample rate, 8000 to 768000 (default 48000, or the input file's rate)");
+    CommandLine::addOption (*command, "--rate", "HZ", a.rate,
+                            "the sample rate, 8000 to 768000 (default 48000, or the input file's rate)");
     CommandLine::addOption (*command, "--block", "N", a.block, "samples per block, 1 to 65536 (default 512)");
     CommandLine::addOption (*command, "--preset", "NAME", a.preset, "a factory preset, applied before --set");
-    CommandLine::addRepeatedOption (*command, "--set", "ID=VALUE", a.settings, "sets a parameter; may be given more than once");
-    CommandLine::addOption (*command, "--tail", "S", a.tail, "seconds rendered after the input, up to 600 (default the plug-in's reported tail)");
+    CommandLine::addRepeatedOption (*command, "--set", "ID=VALUE", a.settings,
+                                    "sets a parameter; may be given more than once");
+    CommandLine::addOption (*command, "--tail", "S", a.tail,
+                            "seconds rendered after the input, up to 600 (default the plug-in's reported tail)");
     command->footer ("Test signals: a full-scale impulse, or -6 dBFS white noise or 440 Hz sine, on both channels.\n"
                      + parameterHelp());
-    return { command, [arguments] { runRender (*arguments); } };
+    return { command, [arguments]
+             {
+                 runRender (*arguments);
+             } };
 }

@@ -34,7 +34,8 @@ std::vector<std::uint8_t> readBinaryFile (const std::string& path)
     const auto size = static_cast<std::streamoff> (stream.tellg());
 
     if (size > longestStateBytes)
-        throw HostError (path + " holds " + std::to_string (size) + " bytes; a state is at most " + std::to_string (longestStateBytes));
+        throw HostError (path + " holds " + std::to_string (size) + " bytes; a state is at most "
+                         + std::to_string (longestStateBytes));
 
     stream.seekg (0);
     std::vector<std::uint8_t> bytes (static_cast<std::size_t> (std::max<std::streamoff> (size, 0)));
@@ -55,7 +56,8 @@ void runStateLoad (const StateLoadArguments& arguments)
         throw HostError (file + " is empty");
 
     if (! pluginStateXml (state).has_value())
-        std::cerr << "parlotta-host: warning: " << file << " does not start with a Parlotta state; the plug-in will likely ignore it\n";
+        std::cerr << "parlotta-host: warning: " << file
+                  << " does not start with a Parlotta state; the plug-in will likely ignore it\n";
 
     HostedPlugin plugin (arguments.bundle, defaultSampleRate, defaultBlockSize);
     plugin.setComponentState (state);
@@ -68,9 +70,13 @@ void runStateLoad (const StateLoadArguments& arguments)
 
 CommandLine::Command addStateLoadCommand (CLI::App& host)
 {
-    auto* command = host.add_subcommand ("state-load", "Restores a VST3 component state from FILE and lists the parameters");
+    auto* command =
+        host.add_subcommand ("state-load", "Restores a VST3 component state from FILE and lists the parameters");
     auto arguments = std::make_shared<StateLoadArguments>();
     CommandLine::addArgument (*command, "BUNDLE", arguments->bundle, "the .vst3 bundle");
     CommandLine::addArgument (*command, "FILE", arguments->file, "the state file, at most 64 MiB");
-    return { command, [arguments] { runStateLoad (*arguments); } };
+    return { command, [arguments]
+             {
+                 runStateLoad (*arguments);
+             } };
 }

@@ -71,7 +71,11 @@ CommandLine::Command addStateSaveCommand (CLI::App& host)
     auto arguments = std::make_shared<StateSaveArguments>();
     CommandLine::addArgument (*command, "BUNDLE", arguments->bundle, "the .vst3 bundle");
     CommandLine::addArgument (*command, "FILE", arguments->file, "the state file, new or replaced");
-    CommandLine::addRepeatedOption (*command, "--set", "ID=VALUE", arguments->settings, "sets a parameter before the state is saved");
+    CommandLine::addRepeatedOption (*command, "--set", "ID=VALUE", arguments->settings,
+                                    "sets a parameter before the state is saved");
     command->footer (parameterHelp());
-    return { command, [arguments] { runStateSave (*arguments); } };
+    return { command, [arguments]
+             {
+                 runStateSave (*arguments);
+             } };
 }

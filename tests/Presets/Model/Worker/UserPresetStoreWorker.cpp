@@ -106,6 +106,7 @@ int main (int argc, char** argv)
         return 2;
 
     const juce::ScopedJuceInitialiser_GUI framework;
-    return runOperations (argv[1], juce::String (argv[2]).getIntValue(), (std::uint32_t) juce::String (argv[3]).getLargeIntValue(),
+    return runOperations (argv[1], juce::String (argv[2]).getIntValue(),
+                          (std::uint32_t) juce::String (argv[3]).getLargeIntValue(),
                           juce::File (juce::String (argv[4])));
 }
