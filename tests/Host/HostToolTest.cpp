@@ -373,8 +373,8 @@ TEST_F (HostToolTest, InfoListsWhatAHostSees)
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    for (const auto* expected : { "Parlotta", "Quorvane", "1.0.0", "Fx", "Stereo -> Stereo: accepted", "Decay", "2.50",
-                                  "80Hz Cut", "Bypass", "Latency:    0 samples", "Programs:   1" })
+    for (const auto* expected : { "Parlotta", "Quorvane", PARLOTTA_VERSION, "Fx", "Stereo -> Stereo: accepted", "Decay",
+                                  "2.50", "80Hz Cut", "Bypass", "Latency:    0 samples", "Programs:   1" })
         EXPECT_NE (run.output.find (expected), std::string::npos) << expected << '\n' << run.output;
 }
 

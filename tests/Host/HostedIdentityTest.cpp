@@ -32,7 +32,7 @@ TEST_F (HostedIdentityTest, IdentifiesItselfAsTheParlottaEffect)
 
     EXPECT_EQ (identity.name, "Parlotta");
     EXPECT_EQ (identity.vendor, "Quorvane");
-    EXPECT_EQ (identity.version, "1.0.0");
+    EXPECT_EQ (identity.version, PARLOTTA_VERSION);
     EXPECT_EQ (identity.category, "Fx");
     EXPECT_EQ (identity.format, "VST3");
     EXPECT_EQ (identity.uniqueId, expectedUniqueId());

@@ -17,6 +17,8 @@ wine="$root/tools/windows/wine.sh"
 # The signal path computes its own tanh, exp and powers of ten rather than taking the C library's, so the two
 # builds give the same bits.
 renderTolerance=0
+# The version the build carries, from the one place it is set.
+version="$(sed -n 's/^project(Parlotta VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 
 for file in "$windowsModule" "$windowsHost" "$linuxBundle" "$linuxHost"; do
   [ -e "$file" ] || { echo "missing $file: run tools/windows/build.sh and the Linux build first" >&2; exit 1; }
@@ -84,7 +86,7 @@ carriesVersionResource() {
   local resource status=0
   resource="$(x86_64-w64-mingw32-windres -J coff -O rc -i "$windowsModule")"
   for field in 'CompanyName", "Quorvane' 'FileDescription", "Parlotta' 'ProductName", "Parlotta' \
-    'FileVersion", "1.0.0' 'ProductVersion", "1.0.0'; do
+    "FileVersion\", \"$version" "ProductVersion\", \"$version"; do
     grep -qF "VALUE \"$field\"" <<<"$resource" || { echo "version resource lacks $field\""; status=1; }
   done
   [ $status -eq 0 ] || echo "$resource"
@@ -101,7 +103,7 @@ infoShowsIdentityAndParameters() {
   local info status=0
   info="$(runWindowsHost info "$windowsBundle")" || { echo "$info"; return 1; }
   echo "$info"
-  for line in 'Plug-in: +Parlotta$' 'Vendor: +Quorvane$' 'Version: +1\.0\.0$' 'Parameters \(12\):$'; do
+  for line in 'Plug-in: +Parlotta$' 'Vendor: +Quorvane$' "Version: +${version//./\\.}\$" 'Parameters \(12\):$'; do
     grep -qE "^$line" <<<"$info" || { echo "info lacks a line matching $line"; status=1; }
   done
   for id in input predelay decay tone spread mix output cut80 character vu power bypass; do
