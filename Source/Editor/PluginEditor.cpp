@@ -469,6 +469,11 @@ void ParlottaAudioProcessorEditor::timerCallback()
 {
     pilotLight->setLit (powerValue.load() > 0.5f);
     presetBar->refreshModifiedDot();
+
+    // A knob can lose the mouse without hearing of it, to a menu opened over it, say.
+    if (hoveredKnob != nullptr && ! hoveredKnob->isMouseOver (true))
+        hoveredKnob = nullptr;
+
     updateReadout();
 
     const auto left = VuNeedles::levelToNeedleAngle (processorRef.meterLeft.load());

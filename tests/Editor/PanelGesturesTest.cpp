@@ -172,6 +172,13 @@ TEST_F (PanelGesturesTest, ReadoutFollowsADragAndLeavesAfterTheMouse)
     juce::Thread::sleep (ParlottaAudioProcessorEditor::readoutLingerMs + 50);
     panel().timerCallback();
     EXPECT_FALSE (readout().isVisible());
+
+    // A knob that loses the mouse without hearing of it (to a menu opened over it) lets the readout go too.
+    decay.mouseEnter (mouseEventAt (decay, decay.getLocalBounds().getCentre()));
+    EXPECT_TRUE (readout().isShowingValue());
+    juce::Thread::sleep (ParlottaAudioProcessorEditor::readoutLingerMs + 50);
+    panel().timerCallback();
+    EXPECT_FALSE (readout().isVisible());
 }
 
 TEST_F (PanelGesturesTest, TypedValuesAreReadAsTheParameterReadsThemOrChangeNothing)
