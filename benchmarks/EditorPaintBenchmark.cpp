@@ -1,7 +1,9 @@
 // Cost of drawing the editor into an image, as a window does, at 1000 and 2000 pixels wide: the whole panel (an
-// opening, a resize, an uncovered window) and one timer tick with both needles moving, which repaints only what
-// the tick changed.
+// opening, a resize, an uncovered window), one timer tick with both needles moving and one at rest, each of which
+// repaints only what the tick changed, and the time from creating the editor to its first painted frame. The
+// ticks also report the editor's time per second of being open (the timer ticks every 33 ms).
 
+#include "Editor/EditorSettings.h"
 #include "Editor/PanelLayout.h"
 #include "Editor/PluginEditor.h"
 #include "Processor/PluginProcessor.h"
@@ -47,6 +49,14 @@ void editorFullPaint (benchmark::State& state)
     }
 }
 
+// The editor's busy time per second of being open, from the time of one tick.
+void countTimePerSecond (benchmark::State& state)
+{
+    const auto ticksPerSecond = 1000.0 / ParlottaAudioProcessorEditor::timerPeriodMs;
+    state.counters["per_second"] = benchmark::Counter (
+        1.0 / ticksPerSecond, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void editorTimerTick (benchmark::State& state)
 {
     PaintedEditor painted ((int) state.range (0));
@@ -64,6 +74,46 @@ void editorTimerTick (benchmark::State& state)
         painted.panel().timerCallback();
         benchmark::DoNotOptimize (painted.recorder->repaintDirtyAreas());
     }
+
+    countTimePerSecond (state);
+}
+
+// Silence: the needles rest and nothing changes, so a tick repaints nothing.
+void editorTimerTickAtRest (benchmark::State& state)
+{
+    PaintedEditor painted ((int) state.range (0));
+    painted.recorder->invalidateAll();
+    painted.recorder->repaintDirtyAreas();
+
+    for (int settle = 0; settle < 200; ++settle)
+        painted.panel().timerCallback();
+
+    painted.recorder->repaintDirtyAreas();
+
+    for (auto _ : state)
+    {
+        painted.panel().timerCallback();
+        benchmark::DoNotOptimize (painted.recorder->repaintDirtyAreas());
+    }
+
+    countTimePerSecond (state);
+}
+
+// From the host's request for the editor to its first frame drawn: pictures, controls, the preset model, the
+// whole panel painted once.
+void editorOpening (benchmark::State& state)
+{
+    ParlottaAudioProcessor processor;
+    EditorSettings::saveWindowWidth ((int) state.range (0));
+
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
 }
 
 BENCHMARK (editorFullPaint)
@@ -74,6 +124,20 @@ BENCHMARK (editorFullPaint)
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
 BENCHMARK (editorTimerTick)
+    ->Arg (1000)
+    ->Arg (2000)
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (5)
+    ->ReportAggregatesOnly (true)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+BENCHMARK (editorTimerTickAtRest)
+    ->Arg (1000)
+    ->Arg (2000)
+    ->Unit (benchmark::kMicrosecond)
+    ->Repetitions (5)
+    ->ReportAggregatesOnly (true)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+BENCHMARK (editorOpening)
     ->Arg (1000)
     ->Arg (2000)
     ->Unit (benchmark::kMillisecond)
