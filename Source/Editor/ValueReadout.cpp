@@ -2,7 +2,7 @@
 
 namespace
 {
-const juce::Colour plateColour { 0xf01b1714 };
+const juce::Colour plateColour { 0xff1b1714 };
 const juce::Colour rimColour { 0xff990000 };
 const juce::Colour textColour { 0xfff3e9d2 };
 const juce::Colour messageColour { 0xffff8a6a };
