@@ -116,32 +116,25 @@ void editorOpening (benchmark::State& state)
     }
 }
 
-BENCHMARK (editorFullPaint)
-    ->Arg (1000)
-    ->Arg (2000)
-    ->Unit (benchmark::kMillisecond)
-    ->Repetitions (5)
-    ->ReportAggregatesOnly (true)
-    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
-BENCHMARK (editorTimerTick)
-    ->Arg (1000)
-    ->Arg (2000)
-    ->Unit (benchmark::kMillisecond)
-    ->Repetitions (5)
-    ->ReportAggregatesOnly (true)
-    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
-BENCHMARK (editorTimerTickAtRest)
-    ->Arg (1000)
-    ->Arg (2000)
-    ->Unit (benchmark::kMicrosecond)
-    ->Repetitions (5)
-    ->ReportAggregatesOnly (true)
-    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
-BENCHMARK (editorOpening)
-    ->Arg (1000)
-    ->Arg (2000)
-    ->Unit (benchmark::kMillisecond)
-    ->Repetitions (5)
-    ->ReportAggregatesOnly (true)
-    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+// Each at 1000 and 2000 pixels wide, five repetitions, reported as their aggregates and their fastest.
+void registerAtBothWidths (const char* name, void (*benchmarkFunction) (benchmark::State&), benchmark::TimeUnit unit)
+{
+    benchmark::RegisterBenchmark (name, benchmarkFunction)
+        ->Arg (1000)
+        ->Arg (2000)
+        ->Unit (unit)
+        ->Repetitions (5)
+        ->ReportAggregatesOnly (true)
+        ->ComputeStatistics ("min",
+                             [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+}
+
+const bool registered = []
+{
+    registerAtBothWidths ("editorFullPaint", editorFullPaint, benchmark::kMillisecond);
+    registerAtBothWidths ("editorTimerTick", editorTimerTick, benchmark::kMillisecond);
+    registerAtBothWidths ("editorTimerTickAtRest", editorTimerTickAtRest, benchmark::kMicrosecond);
+    registerAtBothWidths ("editorOpening", editorOpening, benchmark::kMillisecond);
+    return true;
+}();
 } // namespace
